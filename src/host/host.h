@@ -1,0 +1,145 @@
+// The services of the operating system that the tool uses, behind one interface.
+//
+// Everything above this layer speaks in terms of these calls: standard streams, the display
+// (a grid of cells with a cursor), the keyboard, files and the process. `PosixHost` is the real
+// implementation; tests substitute their own to script a terminal or to make a call fail.
+//
+// Failures are reported as the host's error number (errno on POSIX) in `SysResult`; mapping
+// them to the tool's numbered errors is the runtime's business, in one table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varno1::host {
+
+// What a system call gave: a value (a count, a position, a descriptor) or a refusal.
+struct SysResult {
+  int64_t value = 0;
+  int error = 0;  // 0 when the call succeeded
+
+  bool ok() const { return error == 0; }
+  static SysResult Value(int64_t v) { return {v, 0}; }
+  static SysResult Error(int e) { return {-1, e}; }
+};
+
+struct WindowSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+enum class CursorShape { kHidden, kUnderline, kBlock };
+
+enum class FileType { kRegular, kDirectory, kOther };
+
+struct FileInfo {
+  FileType type = FileType::kRegular;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  bool writable = false;  // any write-permission bit set
+  bool is_symlink = false;  // only from LinkStatus
+};
+
+enum class Access { kRead, kWrite, kReadWrite };
+enum class Whence { kStart, kCurrent, kEnd };
+
+// Standard key codes the terminal decoder produces beyond single bytes.
+enum Key : int {
+  kKeyNone = -1,  // no key arrived within the wait
+  kKeyEnd = -2,   // the keyboard is gone (end of input, hang-up)
+  kKeyFirstNamed = 0x100,
+  kKeyUp = 0x100,
+  kKeyDown,
+  kKeyLeft,
+  kKeyRight,
+  kKeyHome,
+  kKeyEndOfLine,
+  kKeyInsert,
+  kKeyDelete,
+  kKeyCtrlLeft,
+  kKeyCtrlRight,
+  kKeyCtrlHome,
+  kKeyCtrlEnd,
+  kKeyPageUp,
+  kKeyPageDown,
+  kKeyF1,  // F1 to F12 follow in order
+  kKeyF12 = kKeyF1 + 11,
+  kKeyAltLetter,  // Alt with any letter
+  kKeyUnknown,    // a sequence the decoder did not recognise
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // --- process ------------------------------------------------------------------------------
+  // The text after the program name, as the command line handed it over.
+  virtual std::string_view RawCommandTail() = 0;
+  virtual std::optional<std::string> GetEnvironment(const char* name) = 0;
+  // Break and broken-pipe signals are not to disturb the run; terminal-ending signals restore
+  // the terminal first.
+  virtual void InstallSignalHandlers() = 0;
+  // Ends the process. Every byte written before is out by then.
+  [[noreturn]] void Exit(int code) {
+    ExitProcess(code);
+    std::abort();  // an implementation that came back has broken its contract
+  }
+
+  // --- standard streams ---------------------------------------------------------------------
+  virtual bool StdinIsTerminal() = 0;
+  virtual bool StdoutIsTerminal() = 0;
+  // Bytes to standard output; what the system makes of them is not examined.
+  virtual void WriteStdout(std::string_view bytes) = 0;
+  // One byte of redirected standard input, or -1 at its end (or on any failure).
+  virtual int ReadStdinByte() = 0;
+
+  // --- display (the terminal, when there is one) --------------------------------------------
+  virtual bool HasDisplay() = 0;
+  virtual WindowSize DisplaySize() = 0;
+  // Takes the display over for the run: no auto-wrap, rows 1..rows-1 scroll, cursor hidden.
+  virtual void BeginDisplay() = 0;
+  // Puts back what BeginDisplay changed, leaving the text and the cursor where they stand.
+  virtual void EndDisplay() = 0;
+  virtual void ClearDisplay() = 0;                       // every cell, cursor to 1,1
+  virtual void ClearRows(int first, int last) = 0;       // rows first..last blank
+  virtual void PutCell(int row, int column, uint8_t byte) = 0;  // show one byte, no cursor model
+  virtual void MoveCursor(int row, int column) = 0;
+  virtual void ScrollUp(int last_row) = 0;               // rows 1..last_row up by one
+  virtual void SetCursorShape(CursorShape shape) = 0;
+  virtual void Beep() = 0;                               // the byte 7 to standard output
+
+  // --- keyboard (the terminal) --------------------------------------------------------------
+  virtual void EnterRawMode() = 0;  // idempotent
+  virtual void LeaveRawMode() = 0;  // idempotent; puts the former settings back
+  // The next key: a byte 0..255 or a named `Key`; kKeyNone when timeout_ms passes first
+  // (a negative timeout waits without limit); kKeyEnd when the terminal is gone.
+  virtual int ReadKey(int timeout_ms) = 0;
+  virtual void FlushKeyboard() = 0;  // discards keys typed ahead
+
+  // --- files ----------------------------------------------------------------------------------
+  virtual SysResult OpenFile(const std::string& path, Access access) = 0;
+  virtual SysResult CreateFile(const std::string& path) = 0;  // new, empty, plain
+  virtual SysResult ReadFile(int fd, uint8_t* buffer, size_t size) = 0;
+  virtual SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) = 0;
+  virtual SysResult SeekFile(int fd, int64_t offset, Whence whence) = 0;
+  virtual SysResult CloseFile(int fd) = 0;
+  virtual SysResult RemoveFile(const std::string& path) = 0;
+  virtual SysResult Status(const std::string& path, FileInfo& info) = 0;      // follows links
+  virtual SysResult LinkStatus(const std::string& path, FileInfo& info) = 0;  // does not
+  virtual SysResult StatusOf(int fd, FileInfo& info) = 0;
+  virtual SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+  virtual SysResult CurrentDirectory(std::string& path) = 0;
+  // Raw transfer on a serial port, with "speed,parity,data,stop" options.
+  virtual SysResult ConfigureSerial(int fd, std::string_view options) = 0;
+
+ protected:
+  virtual void ExitProcess(int code) = 0;
+};
+
+}  // namespace varno1::host

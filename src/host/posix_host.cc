@@ -1,0 +1,366 @@
+#include "host/posix_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace varno1::host {
+namespace {
+
+// What a terminal-ending signal needs to put the terminal back; set while the display or the
+// raw keyboard is taken over.
+volatile sig_atomic_t g_restore_display_fd = -1;
+volatile sig_atomic_t g_restore_keyboard_fd = -1;
+struct termios g_restore_termios;
+
+constexpr char kDisplayReset[] = "\0337\033[r\0338\033[?7h\033[0 q\033[?25h";
+
+void RestoreTerminalOnSignal(int signal_number) {
+  if (g_restore_keyboard_fd >= 0) tcsetattr(g_restore_keyboard_fd, TCSANOW, &g_restore_termios);
+  if (g_restore_display_fd >= 0) {
+    ssize_t ignored = write(g_restore_display_fd, kDisplayReset, sizeof kDisplayReset - 1);
+    (void)ignored;
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void WriteAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // not examined: the bytes are lost
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+SysResult FromCall(int64_t result) {
+  return result < 0 ? SysResult::Error(errno) : SysResult::Value(result);
+}
+
+void FillInfo(const struct stat& st, FileInfo& info) {
+  info.type = S_ISREG(st.st_mode)   ? FileType::kRegular
+              : S_ISDIR(st.st_mode) ? FileType::kDirectory
+                                    : FileType::kOther;
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  info.size = st.st_size;
+  info.writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  info.is_symlink = S_ISLNK(st.st_mode);
+}
+
+std::string CursorPosition(int row, int column) {
+  return "\033[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+}  // namespace
+
+PosixHost::PosixHost(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_tail_ += ' ';
+    command_tail_ += argv[i];
+  }
+  if (isatty(STDOUT_FILENO)) {
+    display_fd_ = STDOUT_FILENO;
+  } else {
+    display_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    own_display_fd_ = display_fd_ >= 0;
+  }
+  keyboard_fd_ = isatty(STDIN_FILENO) ? STDIN_FILENO : display_fd_;
+}
+
+PosixHost::~PosixHost() {
+  Flush();
+  if (own_display_fd_) close(display_fd_);
+}
+
+std::optional<std::string> PosixHost::GetEnvironment(const char* name) {
+  const char* value = getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+void PosixHost::InstallSignalHandlers() {
+  signal(SIGINT, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+  // A file-size limit then shows as a short write (disk full), not as a killed process.
+  signal(SIGXFSZ, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = RestoreTerminalOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+}
+
+void PosixHost::ExitProcess(int code) {
+  Flush();
+  _exit(code);
+}
+
+bool PosixHost::StdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+bool PosixHost::StdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
+void PosixHost::WriteStdout(std::string_view bytes) {
+  Emit(STDOUT_FILENO, bytes);
+  if (STDOUT_FILENO == display_fd_) cursor_row_ = 0;  // the terminal moved it by itself
+}
+
+int PosixHost::ReadStdinByte() {
+  Flush();
+  unsigned char byte;
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+WindowSize PosixHost::DisplaySize() {
+  WindowSize size;
+  struct winsize ws {};
+  if (display_fd_ >= 0 && ioctl(display_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
+      ws.ws_row > 1) {
+    size.columns = ws.ws_col;
+    size.rows = ws.ws_row;
+  }
+  width_ = size.columns;
+  return size;
+}
+
+void PosixHost::BeginDisplay() {
+  if (display_fd_ < 0) return;
+  int rows = DisplaySize().rows;
+  display_taken_ = true;
+  g_restore_display_fd = display_fd_;
+  Emit(display_fd_, "\033[?7l\033[?25l\033[1;" + std::to_string(rows - 1) + "r");
+  cursor_row_ = 0;
+}
+
+void PosixHost::EndDisplay() {
+  if (!display_taken_) return;
+  display_taken_ = false;
+  Emit(display_fd_, kDisplayReset);
+  Flush();
+  g_restore_display_fd = -1;
+}
+
+void PosixHost::ClearDisplay() {
+  if (display_fd_ < 0) return;
+  Emit(display_fd_, "\033[H\033[2J");
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void PosixHost::ClearRows(int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    MoveTerminalCursor(row, 1);
+    Emit(display_fd_, "\033[2K");
+  }
+}
+
+void PosixHost::PutCell(int row, int column, uint8_t byte) {
+  if (display_fd_ < 0) return;
+  MoveTerminalCursor(row, column);
+  // A control byte never reaches the terminal raw, so that no text can drive it.
+  char shown = (byte < 0x20 || byte == 0x7F) ? '?' : static_cast<char>(byte);
+  Emit(display_fd_, std::string_view(&shown, 1));
+  cursor_column_ = std::min(column + 1, width_);
+}
+
+void PosixHost::MoveCursor(int row, int column) {
+  if (display_fd_ < 0) return;
+  MoveTerminalCursor(row, column);
+}
+
+void PosixHost::MoveTerminalCursor(int row, int column) {
+  if (row == cursor_row_ && column == cursor_column_) return;
+  Emit(display_fd_, CursorPosition(row, column));
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void PosixHost::ScrollUp(int last_row) {
+  if (display_fd_ < 0) return;
+  MoveTerminalCursor(last_row, 1);
+  Emit(display_fd_, "\n");
+  cursor_row_ = 0;
+}
+
+void PosixHost::SetCursorShape(CursorShape shape) {
+  if (display_fd_ < 0) return;
+  switch (shape) {
+    case CursorShape::kHidden:
+      Emit(display_fd_, "\033[?25l");
+      break;
+    case CursorShape::kUnderline:
+      Emit(display_fd_, "\033[4 q\033[?25h");
+      break;
+    case CursorShape::kBlock:
+      Emit(display_fd_, "\033[2 q\033[?25h");
+      break;
+  }
+}
+
+void PosixHost::Beep() { WriteStdout("\a"); }
+
+void PosixHost::EnterRawMode() {
+  if (raw_ || keyboard_fd_ < 0) return;
+  if (tcgetattr(keyboard_fd_, &saved_keyboard_) != 0) return;
+  saved_keyboard_valid_ = true;
+  g_restore_termios = saved_keyboard_;
+  g_restore_keyboard_fd = keyboard_fd_;
+  struct termios raw = saved_keyboard_;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(keyboard_fd_, TCSANOW, &raw);
+  raw_ = true;
+}
+
+void PosixHost::LeaveRawMode() {
+  Flush();
+  if (!raw_) return;
+  if (saved_keyboard_valid_) tcsetattr(keyboard_fd_, TCSANOW, &saved_keyboard_);
+  g_restore_keyboard_fd = -1;
+  raw_ = false;
+}
+
+int PosixHost::ReadKeyboardByte(int timeout_ms) {
+  Flush();
+  if (keyboard_fd_ < 0) return kKeyEnd;
+  struct pollfd pfd {keyboard_fd_, POLLIN, 0};
+  for (;;) {
+    int ready = poll(&pfd, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return kKeyNone;
+    if (ready < 0) return kKeyEnd;
+    unsigned char byte;
+    ssize_t n = read(keyboard_fd_, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return kKeyEnd;
+  }
+}
+
+int PosixHost::ReadKey(int timeout_ms) {
+  int byte = ReadKeyboardByte(timeout_ms);
+  if (byte == 127) return 8;  // the Backspace key of most terminals
+  return byte;
+}
+
+void PosixHost::FlushKeyboard() {
+  if (keyboard_fd_ >= 0) tcflush(keyboard_fd_, TCIFLUSH);
+}
+
+void PosixHost::Emit(int fd, std::string_view bytes) {
+  if (fd != pending_fd_) {
+    Flush();
+    pending_fd_ = fd;
+  }
+  pending_.append(bytes);
+  if (pending_.size() >= 4096) Flush();
+}
+
+void PosixHost::Flush() {
+  if (pending_.empty()) return;
+  WriteAll(pending_fd_, pending_.data(), pending_.size());
+  pending_.clear();
+}
+
+SysResult PosixHost::OpenFile(const std::string& path, Access access) {
+  int flags = access == Access::kRead    ? O_RDONLY
+              : access == Access::kWrite ? O_WRONLY
+                                         : O_RDWR;
+  return FromCall(open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC));
+}
+
+SysResult PosixHost::CreateFile(const std::string& path) {
+  return FromCall(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+}
+
+SysResult PosixHost::ReadFile(int fd, uint8_t* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = read(fd, buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    return FromCall(n);
+  }
+}
+
+SysResult PosixHost::WriteFile(int fd, const uint8_t* bytes, size_t size) {
+  for (;;) {
+    ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    return FromCall(n);
+  }
+}
+
+SysResult PosixHost::SeekFile(int fd, int64_t offset, Whence whence) {
+  int how = whence == Whence::kStart ? SEEK_SET : whence == Whence::kCurrent ? SEEK_CUR : SEEK_END;
+  return FromCall(lseek(fd, offset, how));
+}
+
+SysResult PosixHost::CloseFile(int fd) { return FromCall(close(fd)); }
+
+SysResult PosixHost::RemoveFile(const std::string& path) { return FromCall(unlink(path.c_str())); }
+
+SysResult PosixHost::Status(const std::string& path, FileInfo& info) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return SysResult::Error(errno);
+  FillInfo(st, info);
+  return SysResult::Value(0);
+}
+
+SysResult PosixHost::LinkStatus(const std::string& path, FileInfo& info) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return SysResult::Error(errno);
+  FillInfo(st, info);
+  return SysResult::Value(0);
+}
+
+SysResult PosixHost::StatusOf(int fd, FileInfo& info) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return SysResult::Error(errno);
+  FillInfo(st, info);
+  return SysResult::Value(0);
+}
+
+SysResult PosixHost::ListDirectory(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return SysResult::Error(errno);
+  errno = 0;
+  while (struct dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  int error = errno;
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return error != 0 ? SysResult::Error(error) : SysResult::Value(0);
+}
+
+SysResult PosixHost::CurrentDirectory(std::string& path) {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return SysResult::Error(errno);
+  path = buffer;
+  return SysResult::Value(0);
+}
+
+SysResult PosixHost::ConfigureSerial(int fd, std::string_view options) {
+  (void)options;
+  struct termios settings {};
+  if (tcgetattr(fd, &settings) != 0) return SysResult::Error(errno);
+  cfmakeraw(&settings);
+  return FromCall(tcsetattr(fd, TCSANOW, &settings));
+}
+
+}  // namespace varno1::host

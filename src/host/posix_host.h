@@ -1,0 +1,83 @@
+// The host on Linux and other POSIX systems.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "host/host.h"
+
+namespace varno1::host {
+
+class PosixHost final : public Host {
+ public:
+  // The command tail is the arguments joined with single spaces.
+  PosixHost(int argc, char** argv);
+  ~PosixHost() override;
+
+  std::string_view RawCommandTail() override { return command_tail_; }
+
+  std::optional<std::string> GetEnvironment(const char* name) override;
+  void InstallSignalHandlers() override;
+
+  bool StdinIsTerminal() override;
+  bool StdoutIsTerminal() override;
+  void WriteStdout(std::string_view bytes) override;
+  int ReadStdinByte() override;
+
+  bool HasDisplay() override { return display_fd_ >= 0; }
+  WindowSize DisplaySize() override;
+  void BeginDisplay() override;
+  void EndDisplay() override;
+  void ClearDisplay() override;
+  void ClearRows(int first, int last) override;
+  void PutCell(int row, int column, uint8_t byte) override;
+  void MoveCursor(int row, int column) override;
+  void ScrollUp(int last_row) override;
+  void SetCursorShape(CursorShape shape) override;
+  void Beep() override;
+
+  void EnterRawMode() override;
+  void LeaveRawMode() override;
+  int ReadKey(int timeout_ms) override;
+  void FlushKeyboard() override;
+
+  SysResult OpenFile(const std::string& path, Access access) override;
+  SysResult CreateFile(const std::string& path) override;
+  SysResult ReadFile(int fd, uint8_t* buffer, size_t size) override;
+  SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) override;
+  SysResult SeekFile(int fd, int64_t offset, Whence whence) override;
+  SysResult CloseFile(int fd) override;
+  SysResult RemoveFile(const std::string& path) override;
+  SysResult Status(const std::string& path, FileInfo& info) override;
+  SysResult LinkStatus(const std::string& path, FileInfo& info) override;
+  SysResult StatusOf(int fd, FileInfo& info) override;
+  SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) override;
+  SysResult CurrentDirectory(std::string& path) override;
+  SysResult ConfigureSerial(int fd, std::string_view options) override;
+
+ protected:
+  void ExitProcess(int code) override;
+
+ private:
+  void Emit(int fd, std::string_view bytes);
+  void Flush();
+  void MoveTerminalCursor(int row, int column);
+  int ReadKeyboardByte(int timeout_ms);
+
+  std::string command_tail_;
+  int display_fd_ = -1;
+  bool own_display_fd_ = false;
+  int keyboard_fd_ = -1;
+  int width_ = 80;
+  bool display_taken_ = false;
+  bool raw_ = false;
+  struct termios saved_keyboard_ {};
+  bool saved_keyboard_valid_ = false;
+  int pending_fd_ = -1;
+  std::string pending_;
+  int cursor_row_ = 0;  // where the terminal's cursor stands; 0 when not known
+  int cursor_column_ = 0;
+};
+
+}  // namespace varno1::host

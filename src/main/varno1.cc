@@ -1,0 +1,36 @@
+#include "main/varno1.h"
+
+#include "main/arguments.h"
+#include "main/file_steps.h"
+#include "main/key.h"
+#include "main/scan.h"
+#include "runtime/startup.h"
+
+namespace varno1 {
+
+void RunVarno1(Runtime& runtime) {
+  StartUp(runtime.host, runtime.console, runtime.end);
+  RunEnd& end = runtime.end;
+
+  end.SetStep(steps::kReadCommandTail);
+  runtime.console.ClearScreen();
+  WriteBanner(runtime.console, runtime.host, runtime.storage);
+
+  end.SetStep(steps::kTakeWords);
+  Arguments arguments =
+      TakeArguments(ReadCommandTail(runtime.host.RawCommandTail(), runtime.storage));
+  if (arguments.out_file_name.empty()) {
+    end.SetStep(steps::kWriteUsage);
+    WriteUsage(runtime.console);
+    end.EndRun();
+  }
+
+  OpenFiles(runtime, arguments);
+  ByteString key = SetKey(runtime, arguments.nei_ma);
+  Scan(runtime, key);
+  CloseFiles(runtime);
+  end.SetStep(steps::kEndRun);
+  end.EndRun();
+}
+
+}  // namespace varno1

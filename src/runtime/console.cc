@@ -1,0 +1,162 @@
+#include "runtime/console.h"
+
+namespace varno1 {
+
+void Display::Start(int width, int height) {
+  present_ = host_.HasDisplay();
+  width_ = width;
+  height_ = height;
+  if (present_) host_.BeginDisplay();
+}
+
+void Display::Clear() {
+  row_ = 1;
+  column_ = 1;
+  if (present_) host_.ClearDisplay();
+}
+
+void Display::WriteByte(uint8_t byte) {
+  switch (byte) {
+    case 7:
+      host_.Beep();
+      return;
+    case 9:
+      do {
+        ShowByte(' ');
+      } while ((column_ - 1) % 8 != 0);
+      return;
+    case 10:
+    case 13:
+      LineEnd();
+      return;
+    case 11:
+      MoveTo(1, 1);
+      return;
+    case 12:
+      if (present_) host_.ClearRows(1, last_row());
+      MoveTo(1, 1);
+      return;
+    case 28:
+      if (column_ < width_) {
+        MoveTo(row_, column_ + 1);
+      } else if (row_ < last_row()) {
+        MoveTo(row_ + 1, 1);
+      }
+      return;
+    case 29:
+      if (column_ > 1) {
+        MoveTo(row_, column_ - 1);
+      } else if (row_ > 1) {
+        MoveTo(row_ - 1, width_);
+      }
+      return;
+    case 30:
+      if (row_ > 1) MoveTo(row_ - 1, column_);
+      return;
+    case 31:
+      if (row_ < last_row()) MoveTo(row_ + 1, column_);
+      return;
+    default:
+      ShowByte(byte);
+  }
+}
+
+void Display::ShowByte(uint8_t byte) {
+  if (column_ > width_) LineEnd();
+  if (present_) host_.PutCell(row_, column_, byte);
+  ++column_;
+}
+
+void Display::LineEnd() {
+  if (row_ < last_row()) {
+    ++row_;
+  } else {
+    if (present_) host_.ScrollUp(last_row());
+    ++scrolls_;
+  }
+  column_ = 1;
+  PlaceCursor();
+}
+
+void Display::MoveTo(int row, int column) {
+  row_ = row;
+  column_ = column;
+  PlaceCursor();
+}
+
+void Display::PlaceCursor() {
+  if (present_) host_.MoveCursor(row_, column_ > width_ ? width_ : column_);
+}
+
+void Console::Start() {
+  output_redirected_ = !host_.StdoutIsTerminal();
+  input_redirected_ = !host_.StdinIsTerminal();
+  host::WindowSize size;
+  if (host_.HasDisplay()) size = host_.DisplaySize();
+  display_.Start(size.columns, size.rows);
+  started_ = true;
+}
+
+void Console::Finish() {
+  host_.LeaveRawMode();
+  if (!started_) return;
+  started_ = false;
+  if (display_.present()) host_.EndDisplay();
+}
+
+void Console::ClearScreen() { display_.Clear(); }
+
+int Console::CurrentColumn() const {
+  return output_redirected_ ? column_counter_ : display_.column();
+}
+
+void Console::ApplyFitRule(size_t length) {
+  int column = CurrentColumn();
+  size_t room = static_cast<size_t>(width() - (column - 1));
+  if (length > room && column != 1) WriteLineEnd();
+}
+
+void Console::WriteText(std::string_view text) {
+  ApplyFitRule(text.size());
+  WriteBytes(text);
+}
+
+void Console::WriteTextLine(std::string_view text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
+void Console::WriteBytes(std::string_view text) {
+  for (char c : text) WriteByte(static_cast<uint8_t>(c));
+}
+
+void Console::WriteByte(uint8_t byte) {
+  if (output_redirected_) {
+    WriteRedirectedByte(byte);
+  } else {
+    display_.WriteByte(byte);
+  }
+}
+
+void Console::WriteRedirectedByte(uint8_t byte) {
+  switch (byte) {
+    case 10:
+    case 13:
+      host_.WriteStdout("\r\n");
+      column_counter_ = 1;
+      return;
+    case 9:
+      column_counter_ += 8 - (column_counter_ - 1) % 8;
+      break;
+    case 11:
+    case 12:
+      column_counter_ = 1;
+      break;
+    default:
+      ++column_counter_;
+  }
+  char c = static_cast<char>(byte);
+  host_.WriteStdout(std::string_view(&c, 1));
+}
+
+}  // namespace varno1

@@ -1,0 +1,15 @@
+// The checks and settings made before the tool's own code runs.
+#pragma once
+
+#include "host/host.h"
+#include "runtime/console.h"
+#include "runtime/run_end.h"
+
+namespace varno1 {
+
+// Honours "NO87", installs the signal handling, notes the redirections and takes the display
+// over. The system checks of the original (version, memory blocks) have no counterpart here
+// and pass.
+void StartUp(host::Host& host, Console& console, RunEnd& end);
+
+}  // namespace varno1

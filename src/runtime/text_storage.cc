@@ -1,0 +1,15 @@
+#include "runtime/text_storage.h"
+
+#include "runtime/errors.h"
+
+namespace varno1 {
+
+void TextStorage::CheckLength(size_t length) const {
+  if (length > kMaxStringLength) end_.RaiseError(kIllegalFunctionCall);
+}
+
+void TextStorage::Require(size_t bytes) const {
+  if (bytes > budget_) end_.RaiseError(kOutOfStringSpace);
+}
+
+}  // namespace varno1

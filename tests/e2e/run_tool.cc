@@ -1,0 +1,97 @@
+#include "e2e/run_tool.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <stdexcept>
+
+namespace varno1::testing {
+
+std::string ToolBinary() { return VARNO1_BINARY; }
+std::string SourceDir() { return VARNO1_SOURCE_DIR; }
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/v1XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Read-only files and directories made by a test must not stop the clean-up.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+std::string TempDir::Read(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool TempDir::Exists(const std::string& name) const {
+  struct stat st;
+  return lstat(Path(name).c_str(), &st) == 0;
+}
+
+ToolResult TempDir::Run(const ToolRun& run) const {
+  std::string stdin_path = path_ + "/.stdin";
+  std::string stdout_path = path_ + "/.stdout";
+  Write(".stdin", run.stdin_bytes);
+
+  std::string binary = ToolBinary();
+  std::vector<std::string> args{binary};
+  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (const auto& [name, value] : run.environment) env.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setsid();
+    int in = open(stdin_path.c_str(), O_RDONLY);
+    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || chdir(path_.c_str()) != 0) _exit(250);
+    dup2(in, 0);
+    dup2(out, 1);
+    if (run.file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit {static_cast<rlim_t>(run.file_size_limit), static_cast<rlim_t>(run.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(binary.c_str(), argv.data(), envp.data());
+    _exit(251);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ToolResult result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.stdout_bytes = Read(".stdout");
+  std::filesystem::remove(stdin_path);
+  std::filesystem::remove(stdout_path);
+  return result;
+}
+
+}  // namespace varno1::testing
