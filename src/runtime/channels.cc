@@ -9,6 +9,7 @@ Channels::Channels(host::Host& host, RunEnd& end, TextStorage& storage)
     : host_(host), end_(end), storage_(storage) {
   (void)host_;
   (void)storage_;
+  (void)first_;
 }
 Channels::~Channels() = default;
 void Channels::OpenForReading(std::string_view, int) {}
