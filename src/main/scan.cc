@@ -1,10 +1,37 @@
 #include "main/scan.h"
 
+#include "main/context_output.h"
+#include "main/scan_engine.h"
+
 namespace varno1 {
+namespace {
+
+class ChannelOutput final : public ScanOutput {
+ public:
+  explicit ChannelOutput(Runtime& runtime) : runtime_(runtime) {}
+  void RejectLine(size_t length) override { CheckLine(runtime_, length); }
+  void WriteContextLine(std::string_view window, std::string_view tag) override {
+    varno1::WriteContextLine(runtime_, window, tag);
+  }
+
+ private:
+  Runtime& runtime_;
+};
+
+}  // namespace
 
 void Scan(Runtime& runtime, const ByteString& key) {
-  (void)runtime;
-  (void)key;
+  WriteProgress(runtime);
+  ChannelOutput output(runtime);
+  ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
+  for (;;) {
+    // A read inside a line belongs to reading that line; between lines, to the end test.
+    runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
+    std::string_view block = runtime.channels.ReadBlock(kInputChannel);
+    if (block.empty()) break;
+    engine.Feed(block);
+  }
+  engine.Finish();
 }
 
 }  // namespace varno1
