@@ -3,12 +3,10 @@
 
 #include <string_view>
 
+#include "main/file_steps.h"
 #include "runtime/runtime.h"
 
 namespace varno1 {
-
-inline constexpr int kInputChannel = 1;
-inline constexpr int kOutputChannel = 2;
 
 // "Processing... patience", once, before the first line is read.
 void WriteProgress(Runtime& runtime);

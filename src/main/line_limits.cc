@@ -24,7 +24,7 @@ void CheckPadding(Runtime& runtime, size_t length) {
 
 void CheckLine(Runtime& runtime, size_t length) {
   runtime.end.SetStep(steps::kReadInputLine);
-  runtime.storage.Require(std::min(length, kMaxLineLength + 1));
+  runtime.storage.Require(std::min(length, kMaxLineLength));
   if (length > kMaxLineLength) runtime.end.RaiseError(kIllegalFunctionCall);
   CheckPadding(runtime, length);
 }

@@ -2,6 +2,7 @@
 
 #include "main/context_output.h"
 #include "main/scan_engine.h"
+#include "main/scan_reference.h"
 
 namespace varno1 {
 namespace {
@@ -21,6 +22,12 @@ class ChannelOutput final : public ScanOutput {
 }  // namespace
 
 void Scan(Runtime& runtime, const ByteString& key) {
+  // A device gives a byte at a time, and a device named by its word keeps the LF after a CR
+  // for the next line: its own line reader is the one to follow.
+  if (!runtime.channels.IdentityOf(kInputChannel)) {
+    ScanLineByLine(runtime, key);
+    return;
+  }
   WriteProgress(runtime);
   ChannelOutput output(runtime);
   ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
