@@ -4,13 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "host/host.h"
+#include "runtime/names.h"
 #include "runtime/run_end.h"
+#include "runtime/system_errors.h"
 #include "runtime/text_storage.h"
 
 namespace varno1 {
+
+// Which host file a disk channel holds, whatever name led to it.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class Channels final : public ChannelCloser {
  public:
@@ -30,6 +40,10 @@ class Channels final : public ChannelCloser {
   void CloseChannel(int channel);
   void CloseAll();
   void DeleteFiles(std::string_view name);
+  // Deletes only when the name still leads to this very file; otherwise nothing matches.
+  void DeleteFiles(std::string_view name, const FileIdentity& only);
+  // The host file of an open disk channel; nothing for a device.
+  std::optional<FileIdentity> IdentityOf(int channel) const;
 
   // For a reader that splits lines itself: the channel's unread bytes, a buffer at a time.
   // The view is valid until the next call on the channel; it is empty once the data has
@@ -40,9 +54,40 @@ class Channels final : public ChannelCloser {
 
  private:
   struct Record;
+  enum class Mode : uint8_t;
+
+  Record* Find(int channel) const;
+  Record* FindOpen(int channel);  // error 52 when it is not open
+  Record* FindDiskFile(const ByteString& full_path, const FileIdentity* identity) const;
+  void CheckNewChannel(std::string_view name, int channel);
+  Record* AddRecord(int channel, Mode mode, int handle, Device device, bool character_device);
+  void AddDiskRecord(int channel, Mode mode, int handle, FileOperation operation,
+                     const ByteString& full_path);
+  void FreeRecord(Record* record);
+  [[noreturn]] void RaiseClosing(Record* record, int error);
+  [[noreturn]] void RaiseSystemError(Record* record, FileOperation operation, int system_error);
+
+  void OpenDevice(const InterpretedName& name, int channel, Mode mode);
+  int OpenExistingForAppending(const std::string& path);
+  int OpenForReadingAndWriting(const std::string& path);
+  void CreateEmptyFile(const std::string& path);
+  void PlaceAppendPosition(Record* record);
+
+  bool Refill(Record* record);
+  bool TakeByte(Record* record, uint8_t& byte);
+  Record* ReadableRecord(int channel, int writing_error);
+  void AppendToLine(ByteString& line, const uint8_t* bytes, size_t size);
+  Record* WritableRecord(int channel);
+  void PutBytes(Record* record, std::string_view bytes);
+  void Flush(Record* record, bool closing);
+  void DeleteMatches(const DiskName& name, const FileIdentity* only);
+  void DeleteEntry(const std::string& host_path, const ByteString& full_path,
+                   const FileIdentity* only);
+
   host::Host& host_;
   RunEnd& end_;
   TextStorage& storage_;
+  NameInterpreter names_;
   Record* first_ = nullptr;  // the list of open channels
 };
 

@@ -1,0 +1,156 @@
+#include "runtime/names.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/errors.h"
+
+namespace varno1 {
+namespace {
+
+struct DeviceWord {
+  std::string_view word;
+  Device device;
+};
+
+constexpr std::array<DeviceWord, 9> kDeviceWords{{
+    {"KYBD", Device::kKeyboard},
+    {"SCRN", Device::kScreen},
+    {"CONS", Device::kConsole},
+    {"COM1", Device::kCom1},
+    {"COM2", Device::kCom2},
+    {"LPT1", Device::kLpt1},
+    {"LPT2", Device::kLpt2},
+    {"LPT3", Device::kLpt3},
+    {"PIPE", Device::kPipe},
+}};
+
+char ToCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsRefusedByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20) return true;
+  return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
+}
+
+bool HasWildcard(std::string_view part) { return part.find_first_of("*?") != std::string_view::npos; }
+
+bool EqualWithoutCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToCapital(x) == ToCapital(y); });
+}
+
+Device LookUpDeviceWord(std::string_view name) {
+  if (name.size() < 5 || name[4] != ':') return Device::kNone;
+  for (const DeviceWord& entry : kDeviceWords) {
+    if (EqualWithoutCase(name.substr(0, 4), entry.word)) return entry.device;
+  }
+  return Device::kNone;
+}
+
+ByteString JoinFullPath(const std::vector<std::string>& parts) {
+  ByteString full_path = "C:";
+  if (parts.empty()) full_path += '\\';
+  for (const std::string& part : parts) {
+    full_path += '\\';
+    for (char c : part) full_path += ToCapital(c);
+  }
+  return full_path;
+}
+
+}  // namespace
+
+InterpretedName NameInterpreter::Interpret(std::string_view name, NameUse use) {
+  InterpretedName result;
+  if (use == NameUse::kOpening) result.device = LookUpDeviceWord(name);
+  if (result.device != Device::kNone) {
+    result.options = ByteString(name.substr(5));
+    return result;
+  }
+  result.disk = FormFullPath(name, use);
+  return result;
+}
+
+DiskName NameInterpreter::FormFullPath(std::string_view name, NameUse use) {
+  if (name.size() >= 2 && name[1] == ':') {
+    // The host has the one drive C:.
+    if (ToCapital(name[0]) != 'C') end_.RaiseError(kDeviceUnavailable);
+    name.remove_prefix(2);
+  }
+  DiskName disk;
+  if (name.empty() || !IsSeparator(name.front())) AddCurrentDirectory(disk);
+  while (!name.empty()) {
+    size_t end = 0;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    std::string_view part = name.substr(0, end);
+    name.remove_prefix(end);
+    while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
+    if (!part.empty()) AddPart(disk, part, name.empty(), use);
+  }
+  disk.full_path = JoinFullPath(disk.parts);
+  if (disk.full_path.size() > kMaxFullPathLength) end_.RaiseError(kBadFileName);
+  return disk;
+}
+
+void NameInterpreter::AddCurrentDirectory(DiskName& disk) {
+  std::string directory;
+  if (!host_.CurrentDirectory(directory).ok()) end_.RaiseError(kDeviceUnavailable);
+  std::string_view rest = directory;
+  while (!rest.empty()) {
+    size_t end = rest.find('/');
+    if (end == std::string_view::npos) end = rest.size();
+    if (end > 0) disk.parts.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+}
+
+void NameInterpreter::AddPart(DiskName& disk, std::string_view part, bool last, NameUse use) {
+  if (part == ".") return;
+  if (part == "..") {
+    if (disk.parts.empty()) end_.RaiseError(kBadFileName);
+    disk.parts.pop_back();
+    return;
+  }
+  // Three or more dots, a leading dot with more after it, or a second dot.
+  if (part.front() == '.' || std::count(part.begin(), part.end(), '.') > 1) end_.RaiseError(kBadFileName);
+  if (std::any_of(part.begin(), part.end(), IsRefusedByte)) end_.RaiseError(kBadFileName);
+  if (last && use == NameUse::kOpening && HasWildcard(part)) end_.RaiseError(kBadFileName);
+  disk.parts.emplace_back(part);
+}
+
+std::string MatchEntry(const std::vector<std::string>& entries, std::string_view part) {
+  if (std::binary_search(entries.begin(), entries.end(), part)) return std::string(part);
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [part](const std::string& entry) { return EqualWithoutCase(entry, part); });
+  return it == entries.end() ? std::string() : *it;
+}
+
+HostPath ResolveOnHost(host::Host& host, const std::vector<std::string>& parts) {
+  HostPath result;
+  if (parts.empty()) {
+    result.path.push_back('/');
+    return result;
+  }
+  std::vector<std::string> entries;
+  bool lost = false;  // once a part matches nothing, the rest is kept as written
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string directory = result.path.empty() ? "/" : result.path;
+    std::string entry = part;
+    host::FileInfo info;
+    if (!lost && !host.LinkStatus(result.path + "/" + part, info).ok()) {
+      entry = host.ListDirectory(directory, entries).ok() ? MatchEntry(entries, part) : std::string();
+      if (entry.empty()) {
+        entry = part;
+        lost = true;
+        if (i + 1 < parts.size()) result.directory_missing = true;
+      }
+    }
+    result.path += "/" + entry;
+  }
+  return result;
+}
+
+}  // namespace varno1

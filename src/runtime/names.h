@@ -1,0 +1,66 @@
+// File names as the tool's users write them: a device word and a colon, or a disk file name
+// that becomes a `full path` (drive C:, "\" between parts, letters as capitals, at most 129
+// bytes). Refused names end the run with error 64 or 68 before any file is touched.
+//
+// The host has one drive, C:, whose root is "/", and long names: there is no 8+3 cutting.
+// Besides the full path, a name keeps its parts as written, which is how they are looked up
+// on the host (exact match first, then without regard to case).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "runtime/run_end.h"
+#include "runtime/text_storage.h"
+
+namespace varno1 {
+
+enum class Device { kNone, kKeyboard, kScreen, kConsole, kCom1, kCom2, kLpt1, kLpt2, kLpt3, kPipe };
+
+inline constexpr size_t kMaxFullPathLength = 129;
+
+struct DiskName {
+  ByteString full_path;            // "C:\DIR\NAME.EXT"
+  std::vector<std::string> parts;  // the same parts as written (the current directory as the
+                                   // system reports it), "." and ".." resolved
+};
+
+struct InterpretedName {
+  Device device = Device::kNone;
+  ByteString options;  // what follows a device word's colon
+  DiskName disk;       // when device is kNone
+};
+
+enum class NameUse { kOpening, kDeleting };
+
+class NameInterpreter {
+ public:
+  NameInterpreter(host::Host& host, RunEnd& end) : host_(host), end_(end) {}
+
+  // Device words are recognised for opening only; deleting allows wildcards in the last part.
+  InterpretedName Interpret(std::string_view name, NameUse use);
+
+ private:
+  DiskName FormFullPath(std::string_view name, NameUse use);
+  void AddCurrentDirectory(DiskName& disk);
+  void AddPart(DiskName& disk, std::string_view part, bool last, NameUse use);
+
+  host::Host& host_;
+  RunEnd& end_;
+};
+
+// Where a name's parts lead on the host, each part matched exactly or else without regard to
+// case (the first such entry in byte order). Parts that match nothing are kept as written.
+struct HostPath {
+  std::string path;              // "/dir/name"
+  bool directory_missing = false;  // a part before the last matches no entry
+};
+HostPath ResolveOnHost(host::Host& host, const std::vector<std::string>& parts);
+
+// The name of `part` among `entries` (sorted): itself when present, else the first entry equal
+// without regard to case; empty when none matches.
+std::string MatchEntry(const std::vector<std::string>& entries, std::string_view part);
+
+}  // namespace varno1

@@ -1,0 +1,75 @@
+#include "runtime/system_errors.h"
+
+#include <cerrno>
+
+#include "runtime/critical_condition.h"
+#include "runtime/errors.h"
+
+namespace varno1 {
+namespace {
+
+constexpr int kOperations = 8;
+
+// Rows by refusal kind, columns by operation: open for reading, open for appending, create,
+// read, write, position, close, delete.
+constexpr int kErrorTable[][kOperations] = {
+    /* not found      */ {53, 53, 53, 75, 75, 75, 75, 53},
+    /* path not found */ {76, 76, 76, 75, 75, 75, 75, 53},
+    /* access denied  */ {75, 75, 75, 75, 75, 75, 75, 75},
+    /* sharing        */ {70, 70, 70, 70, 70, 70, 70, 70},
+    /* no handle      */ {53, 75, 75, 75, 75, 75, 75, 53},
+    /* no memory      */ {7, 7, 7, 7, 7, 7, 7, 7},
+    /* no room        */ {75, 75, 67, 75, 61, 75, 75, 53},
+    /* other          */ {53, 75, 75, 75, 75, 75, 75, 53},
+};
+
+bool IsTransfer(FileOperation operation) {
+  return operation == FileOperation::kRead || operation == FileOperation::kWrite ||
+         operation == FileOperation::kClose;
+}
+
+}  // namespace
+
+RefusalKind ClassifyRefusal(int system_error) {
+  switch (system_error) {
+    case ENOENT:
+      return RefusalKind::kNotFound;
+    case ENOTDIR:
+      return RefusalKind::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return RefusalKind::kAccessDenied;
+    case ETXTBSY:
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+      return RefusalKind::kSharing;
+    case EMFILE:
+    case ENFILE:
+      return RefusalKind::kNoHandle;
+    case ENOMEM:
+      return RefusalKind::kNoMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return RefusalKind::kNoRoom;
+    default:
+      return RefusalKind::kOther;
+  }
+}
+
+int ErrorForRefusal(FileOperation operation, RefusalKind kind, bool character_device) {
+  int error = kErrorTable[static_cast<int>(kind)][static_cast<int>(operation)];
+  // A device that fails to move bytes is a device error, whatever it says.
+  if (character_device && IsTransfer(operation) && error != kOutOfMemory) return kDeviceIoError;
+  return error;
+}
+
+int ErrorForSystemError(FileOperation operation, int system_error, bool character_device) {
+  if (auto critical = CriticalConditionError(system_error, character_device)) return *critical;
+  return ErrorForRefusal(operation, ClassifyRefusal(system_error), character_device);
+}
+
+}  // namespace varno1

@@ -1,0 +1,40 @@
+// What the system says, as the tool's error numbers: one table for every file operation.
+//
+// A refusal is first offered to the critical-condition handler; otherwise its kind (not found,
+// access denied, ...) and the operation that met it choose the number.
+#pragma once
+
+namespace varno1 {
+
+enum class FileOperation {
+  kOpenForReading,
+  kOpenForAppending,
+  kCreate,
+  kRead,
+  kWrite,
+  kPosition,
+  kClose,
+  kDelete,
+};
+
+enum class RefusalKind {
+  kNotFound,         // the last part of the name is not there
+  kPathNotFound,     // a directory on the path is not there
+  kAccessDenied,     // including a read-only file and a directory
+  kSharing,          // a sharing or lock violation
+  kNoHandle,         // no free handle
+  kNoMemory,         // no room for a record
+  kNoRoom,           // the disk or the directory is full
+  kOther,
+};
+
+RefusalKind ClassifyRefusal(int system_error);
+
+// The error number for a refusal of `operation` with this kind, on a disk file or a
+// character device.
+int ErrorForRefusal(FileOperation operation, RefusalKind kind, bool character_device);
+
+// Both steps at once, the critical conditions first.
+int ErrorForSystemError(FileOperation operation, int system_error, bool character_device);
+
+}  // namespace varno1
