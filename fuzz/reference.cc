@@ -53,7 +53,7 @@ std::vector<std::string> ContextLines(const std::vector<std::string>& lines, std
         out.push_back(padded.substr(m - 37, width) + tag);
         position = m + 2;
       } else {
-        position = m + 1;
+        position = m + 1;  // an odd occurrence right after an even one is not missed
       }
     }
   }
@@ -68,17 +68,6 @@ std::string Appended(std::string_view old, std::string_view text) {
   result.resize(std::max(old.size(), start + text.size()));
   std::copy(text.begin(), text.end(), result.begin() + static_cast<std::ptrdiff_t>(start));
   return result;
-}
-
-std::vector<std::string> OutputLines(std::string_view text, std::string* rest) {
-  std::vector<std::string> lines;
-  size_t end;
-  while ((end = text.find("\r\n")) != std::string_view::npos) {
-    lines.emplace_back(text.substr(0, end));
-    text.remove_prefix(end + 2);
-  }
-  if (rest != nullptr) *rest = std::string(text);
-  return lines;
 }
 
 }  // namespace varno1::fuzz

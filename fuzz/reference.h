@@ -27,7 +27,4 @@ std::vector<std::string> ContextLines(const std::vector<std::string>& lines, std
 // at the first 0x1A among the last 128 bytes (else at the end) and nothing is cut off.
 std::string Appended(std::string_view old, std::string_view text);
 
-// The lines of `text` as CR LF ends them; the bytes after the last CR LF go in `rest`.
-std::vector<std::string> OutputLines(std::string_view text, std::string* rest);
-
 }  // namespace varno1::fuzz
