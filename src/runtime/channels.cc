@@ -248,9 +248,9 @@ int Channels::OpenExistingForAppending(const std::string& path) {
   }
   host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
   if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) {
-    return OpenForReadingAndWriting(path);  // reports the refusal
-  }
+  // Any refusal but "not found" is reported as it stands: opening again could succeed where
+  // the first call failed, and nothing is retried.
+  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseOpeningRefusal(path, opened.error);
   CreateEmptyFile(path);
   return OpenForReadingAndWriting(path);
 }
@@ -259,7 +259,11 @@ int Channels::OpenExistingForAppending(const std::string& path) {
 int Channels::OpenForReadingAndWriting(const std::string& path) {
   host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
   if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) == RefusalKind::kAccessDenied) {
+  RaiseOpeningRefusal(path, opened.error);
+}
+
+void Channels::RaiseOpeningRefusal(const std::string& path, int system_error) {
+  if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
     // A file that can be opened for writing only is still refused.
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
     if (write_only.ok()) {
@@ -268,7 +272,7 @@ int Channels::OpenForReadingAndWriting(const std::string& path) {
     }
     end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, write_only.error, false));
   }
-  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, opened.error, false));
+  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, system_error, false));
 }
 
 void Channels::CreateEmptyFile(const std::string& path) {
