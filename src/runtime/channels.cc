@@ -248,27 +248,25 @@ int Channels::OpenExistingForAppending(const std::string& path) {
   }
   host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
   if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) {
-    return OpenForReadingAndWriting(path);  // reports the refusal
-  }
+  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
   CreateEmptyFile(path);
-  return OpenForReadingAndWriting(path);
+  opened = host_.OpenFile(path, host::Access::kReadWrite);
+  if (!opened.ok()) RaiseAppendingRefusal(path, opened.error);
+  return static_cast<int>(opened.value);
 }
 
-// Opens for reading and writing; a refusal is reported as for an existing output file.
-int Channels::OpenForReadingAndWriting(const std::string& path) {
-  host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
-  if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) == RefusalKind::kAccessDenied) {
-    // A file that can be opened for writing only is still refused.
+// A file that is refused for reading and writing but can be opened for writing only is still
+// refused, as access denied.
+void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) {
+  if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
     if (write_only.ok()) {
       host_.CloseFile(static_cast<int>(write_only.value));
       end_.RaiseError(kPathFileAccessError);
     }
-    end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, write_only.error, false));
+    system_error = write_only.error;
   }
-  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, opened.error, false));
+  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, system_error, false));
 }
 
 void Channels::CreateEmptyFile(const std::string& path) {
@@ -536,7 +534,8 @@ void Channels::DeleteEntry(const std::string& host_path, const ByteString& full_
   host::FileInfo info;
   if (!host_.Status(host_path, info).ok() || info.type != host::FileType::kRegular) end_.RaiseError(kFileNotFound);
   FileIdentity identity{info.device, info.inode};
-  if (only != nullptr && identity != *only) end_.RaiseError(kFileNotFound);
+  // The empty-file rule: only the very file that was measured, and only while it is empty.
+  if (only != nullptr && (identity != *only || info.size != 0)) end_.RaiseError(kFileNotFound);
   if (FindDiskFile(full_path, &identity) != nullptr) end_.RaiseError(kFileAlreadyOpen);
   if (!info.writable) end_.RaiseError(kPathFileAccessError);  // read-only, for every user
   host::SysResult removed = host_.RemoveFile(host_path);

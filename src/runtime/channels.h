@@ -69,7 +69,7 @@ class Channels final : public ChannelCloser {
 
   void OpenDevice(const InterpretedName& name, int channel, Mode mode);
   int OpenExistingForAppending(const std::string& path);
-  int OpenForReadingAndWriting(const std::string& path);
+  [[noreturn]] void RaiseAppendingRefusal(const std::string& path, int system_error);
   void CreateEmptyFile(const std::string& path);
   void PlaceAppendPosition(Record* record);
 

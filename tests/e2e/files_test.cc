@@ -5,21 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/file_reports.h"
 #include "e2e/run_tool.h"
 
 namespace varno1::testing {
 namespace {
-
-std::string Banner(const std::string& tail) { return "\r\nVARNO1IN " + tail + "\r\n\r\n"; }
-
-// A numbered error report located at one of the main module's steps.
-std::string Report(const std::string& message, const std::string& offset) {
-  return "\r\n" + message + " in module VARNO1IN at address 1A3F:" + offset + "\r\n";
-}
-
-const std::string kOpenInput = "008C";
-const std::string kDeleteEmptyInput = "00CE";
-const std::string kOpenOutput = "0103";
 
 ToolResult RunWith(const TempDir& dir, const std::string& in, const std::string& out) {
   return dir.Run({.arguments = {in, out, "4E00"}});
@@ -103,6 +93,26 @@ TEST(FileSteps, ReadOnlyOutputFileGives75EvenForTheSuperuser) {
   EXPECT_EQ(result.exit_code, 75);
   EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 4E00") + Report("Path/File access error", kOpenOutput));
   EXPECT_EQ(dir.Read("out.txt"), "old");
+}
+
+TEST(FileSteps, OutputInAMissingDirectoryIsPathNotFound) {
+  TempDir dir;
+  dir.Write("in.txt", "AB\r\n");
+  ToolResult result = RunWith(dir, "in.txt", "nodir/out.txt");
+  EXPECT_EQ(result.exit_code, 76);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT NODIR/OUT.TXT 4E00") + Report("Path not found", kOpenOutput));
+  EXPECT_FALSE(dir.Exists("nodir"));
+}
+
+// Deleting the empty input removes the link it was named by, never the file behind it.
+TEST(FileSteps, EmptyInputNamedByALinkRemovesOnlyTheLink) {
+  TempDir dir;
+  dir.Write("target", "");
+  ASSERT_EQ(symlink("target", dir.Path("link").c_str()), 0);
+  ToolResult result = RunWith(dir, "link", "out.txt");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_FALSE(dir.Exists("link"));
+  EXPECT_TRUE(dir.Exists("target"));
 }
 
 }  // namespace
