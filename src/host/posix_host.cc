@@ -283,12 +283,11 @@ int PosixHost::ReadKeyboardByte(int timeout_ms) {
 }
 
 int PosixHost::ReadKey(int timeout_ms) {
-  int byte = ReadKeyboardByte(timeout_ms);
-  if (byte == 127) return 8;  // the Backspace key of most terminals
-  return byte;
+  return decoder_.Next([this](int timeout) { return ReadKeyboardByte(timeout); }, timeout_ms);
 }
 
 void PosixHost::FlushKeyboard() {
+  decoder_.Reset();
   if (keyboard_fd_ >= 0) tcflush(keyboard_fd_, TCIFLUSH);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/key_decoder.h"
 
 namespace varno1::host {
 
@@ -69,6 +70,7 @@ class PosixHost final : public Host {
   int display_fd_ = -1;
   bool own_display_fd_ = false;
   int keyboard_fd_ = -1;
+  KeyDecoder decoder_;
   int width_ = 80;
   bool display_taken_ = false;
   bool raw_ = false;

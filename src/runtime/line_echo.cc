@@ -1,0 +1,59 @@
+#include "runtime/line_echo.h"
+
+#include <algorithm>
+
+namespace varno1 {
+
+LineEcho::LineEcho(Display& display)
+    : display_(display),
+      start_{display.row(), display.column()},
+      origin_(static_cast<int64_t>(display.row() - 1) * display.width() + display.column() - 1),
+      scrolls_at_start_(display.scrolls()) {}
+
+LineEcho::Cell LineEcho::CellOf(size_t index) const {
+  int64_t width = display_.width();
+  int64_t cell = origin_ + static_cast<int64_t>(index);
+  int64_t scrolled = static_cast<int64_t>(display_.scrolls() - scrolls_at_start_);
+  return {static_cast<int>(cell / width + 1 - scrolled), static_cast<int>(cell % width + 1)};
+}
+
+// Right after the last byte the cursor stays in that byte's row (at width + 1 when the byte
+// filled the row), as the display does after any text, so that ending the line leaves no
+// empty row behind it. An empty line keeps the cursor where the line began.
+LineEcho::Cell LineEcho::CursorCell(size_t position, size_t length) const {
+  if (position < length) return CellOf(position);
+  if (length == 0) {
+    int scrolled = static_cast<int>(display_.scrolls() - scrolls_at_start_);
+    return {start_.row - scrolled, start_.column};
+  }
+  Cell last = CellOf(length - 1);
+  return {last.row, last.column + 1};
+}
+
+void LineEcho::MakeRoomFor(size_t length) {
+  if (length == 0) return;
+  while (CellOf(length - 1).row > display_.last_row()) {
+    display_.MoveTo(display_.last_row(), 1);
+    display_.LineEnd();  // scrolls the text view by one row
+  }
+}
+
+void LineEcho::ShowByteAt(size_t index, char byte) {
+  Cell cell = CellOf(index);
+  if (cell.row < 1) return;  // scrolled off the top of the text view
+  display_.MoveTo(cell.row, cell.column);
+  display_.ShowByte(static_cast<uint8_t>(byte));
+}
+
+void LineEcho::Show(const ByteString& line, size_t position) {
+  MakeRoomFor(line.size());
+  size_t same = 0;
+  while (same < line.size() && same < shown_.size() && line[same] == shown_[same]) ++same;
+  for (size_t i = same; i < line.size(); ++i) ShowByteAt(i, line[i]);
+  for (size_t i = line.size(); i < shown_.size(); ++i) ShowByteAt(i, ' ');
+  shown_ = line;
+  Cell cursor = CursorCell(position, line.size());
+  display_.MoveTo(std::max(cursor.row, 1), cursor.column);
+}
+
+}  // namespace varno1

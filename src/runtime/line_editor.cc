@@ -1,0 +1,154 @@
+#include "runtime/line_editor.h"
+
+#include "host/host.h"
+
+namespace varno1 {
+namespace {
+
+bool IsWordByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsFunctionKey(int key) { return key >= host::kKeyF1 && key <= host::kKeyF12; }
+
+}  // namespace
+
+KeyOutcome LineEditor::Press(int key) {
+  KeyOutcome outcome;
+  switch (key) {
+    case 13:
+      LeaveInsertMode();
+      outcome.kind = KeyOutcome::kLineEnded;
+      break;
+    case 3:
+      position_ = line_.size();
+      outcome.kind = KeyOutcome::kBreak;
+      break;
+    case 8:
+      DeleteBefore();
+      break;
+    case host::kKeyDelete:
+      DeleteAt();
+      break;
+    case 29:
+    case host::kKeyLeft:
+      LeaveInsertMode();
+      if (position_ > 0) --position_;
+      break;
+    case 28:
+    case host::kKeyRight:
+      LeaveInsertMode();
+      MoveRight(outcome);
+      break;
+    case 2:
+    case host::kKeyCtrlLeft:
+      LeaveInsertMode();
+      MoveToPreviousWord();
+      break;
+    case 6:
+    case host::kKeyCtrlRight:
+      LeaveInsertMode();
+      MoveToNextWord();
+      break;
+    case 11:
+    case host::kKeyHome:
+      LeaveInsertMode();
+      position_ = 0;
+      break;
+    case 14:
+    case host::kKeyEndOfLine:
+      LeaveInsertMode();
+      position_ = line_.size();
+      break;
+    case 5:
+    case host::kKeyCtrlEnd:
+      LeaveInsertMode();
+      line_.erase(position_);
+      break;
+    case 27:
+    case 21:
+      LeaveInsertMode();
+      line_.clear();
+      position_ = 0;
+      break;
+    case 10:
+      LeaveInsertMode();
+      break;
+    case 9:
+      StoreTab(outcome);
+      break;
+    case 18:
+    case host::kKeyInsert:
+      insert_mode_ = !insert_mode_;
+      break;
+    case 20:
+      break;
+    case 0:
+      Store(static_cast<char>(254), outcome);  // a typed NUL is kept as 254
+      break;
+    case 7:
+    case 12:
+    case 30:
+    case 31:
+      ++outcome.beeps;
+      break;
+    default:
+      if (key > 0 && key <= 255) {
+        Store(static_cast<char>(key), outcome);
+      } else if (!IsFunctionKey(key)) {
+        ++outcome.beeps;  // Up, Down, Ctrl-Home, Alt with a letter, any key not recognised
+      }
+  }
+  return outcome;
+}
+
+void LineEditor::Store(char byte, KeyOutcome& outcome) {
+  bool overwrites = !insert_mode_ && position_ < line_.size();
+  if (overwrites) {
+    line_[position_] = byte;
+  } else if (line_.size() >= kMaxEditedLine) {
+    ++outcome.beeps;
+    return;
+  } else {
+    line_.insert(position_, 1, byte);
+  }
+  ++position_;
+}
+
+void LineEditor::StoreTab(KeyOutcome& outcome) {
+  size_t blanks = 8 - position_ % 8;
+  for (size_t i = 0; i < blanks; ++i) Store(' ', outcome);
+}
+
+void LineEditor::DeleteBefore() {
+  if (position_ > 0) {
+    --position_;
+    line_.erase(position_, 1);
+  } else {
+    DeleteAt();
+  }
+}
+
+void LineEditor::DeleteAt() {
+  if (position_ < line_.size()) line_.erase(position_, 1);
+}
+
+void LineEditor::MoveRight(KeyOutcome& outcome) {
+  if (position_ < line_.size()) {
+    ++position_;
+  } else {
+    Store(' ', outcome);
+  }
+}
+
+void LineEditor::MoveToPreviousWord() {
+  while (position_ > 0 && !IsWordByte(line_[position_ - 1])) --position_;
+  while (position_ > 0 && IsWordByte(line_[position_ - 1])) --position_;
+}
+
+void LineEditor::MoveToNextWord() {
+  while (position_ < line_.size() && IsWordByte(line_[position_])) ++position_;
+  while (position_ < line_.size() && !IsWordByte(line_[position_])) ++position_;
+}
+
+}  // namespace varno1
