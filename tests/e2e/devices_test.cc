@@ -48,7 +48,7 @@ TEST(HostDevices, NullDeviceAsInputIsNotEmptyAndStays) {
   ASSERT_EQ(symlink("/dev/null", dir.Path("null").c_str()), 0);
   ToolResult result = dir.Run({.arguments = {"null", "out.txt", "4E00"}});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_bytes, Banner("NULL OUT.TXT 4E00"));
+  EXPECT_EQ(result.stdout_bytes, Banner("NULL OUT.TXT 4E00") + kProgress);
   EXPECT_TRUE(dir.Exists("null"));
   EXPECT_EQ(dir.Read("OUT.TXT"), "");
 }

@@ -12,6 +12,8 @@ inline std::string Report(const std::string& message, const std::string& offset)
   return "\r\n" + message + " in module VARNO1IN at address 1A3F:" + offset + "\r\n";
 }
 
+inline const std::string kProgress = "Processing... patience\r\n";
+
 // The offsets of the steps that open, measure and delete files.
 inline const std::string kOpenInput = "008C";
 inline const std::string kMeasureInput = "00A1";
