@@ -9,7 +9,7 @@ namespace {
 
 const std::string kAsked = "What character do you want to find? ";
 // What the run writes once the key is set and the scan begins.
-const std::string kAfterKey = "";
+const std::string kAfterKey = "Processing... patience\r\n";
 
 std::string Banner(const std::string& tail) { return "\r\nVARNO1IN " + tail + "\r\n\r\n"; }
 

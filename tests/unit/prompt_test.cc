@@ -270,6 +270,7 @@ TEST(PromptWithInputRedirected, EchoGoesToTheDisplay) {
   EXPECT_EQ(Ask(host).item, "ab");
   EXPECT_EQ(host.Row(1).substr(0, 39), kAsked + "ab ");
   EXPECT_FALSE(host.raw);
+  EXPECT_EQ(host.cursor_shape, host::CursorShape::kHidden);
 }
 
 }  // namespace
