@@ -24,24 +24,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 const char* SerialPortPath(Device device) { return device == Device::kCom1 ? "/dev/ttyS0" : "/dev/ttyS1"; }
 
-bool HasWildcard(std::string_view part) { return part.find_first_of("*?") != std::string_view::npos; }
-
-char ToCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// "*" stands for any bytes, "?" for one; letters match without regard to case.
-bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip) {
-      if (MatchesPattern(pattern.substr(1), name.substr(skip))) return true;
-    }
-    return false;
-  }
-  if (name.empty()) return false;
-  if (pattern.front() != '?' && ToCapital(pattern.front()) != ToCapital(name.front())) return false;
-  return MatchesPattern(pattern.substr(1), name.substr(1));
-}
-
 }  // namespace
 
 enum class Channels::Mode : uint8_t { kReading, kWriting, kAppending };

@@ -11,6 +11,7 @@ namespace varno1::testing {
 namespace {
 
 struct DeviceCase {
+  const char* what;
   std::string in;
   std::string out;
   int exit_code;
@@ -32,14 +33,15 @@ TEST_P(DeviceWords, GiveTheirReportAndCreateNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceWords,
-    ::testing::Values(DeviceCase{"kybd:", "out.txt", 5, Report("Illegal function call", kMeasureInput)},
-                      DeviceCase{"in.txt", "KYBD:", 54, Report("Bad file mode", kOpenOutput)},
-                      DeviceCase{"in.txt", "scrn:", 54, Report("Bad file mode", kOpenOutput)},
-                      DeviceCase{"in.txt", "CONS:", 54, Report("Bad file mode", kOpenOutput)},
-                      DeviceCase{"in.txt", "lpt1:", 54, Report("Bad file mode", kOpenOutput)},
-                      DeviceCase{"LPT2:", "out.txt", 54, Report("Bad file mode", kOpenInput)},
-                      DeviceCase{"pipe:", "out.txt", 68, Report("Device unavailable", kOpenInput)},
-                      DeviceCase{"in.txt", "PIPE:", 68, Report("Device unavailable", kOpenOutput)}));
+    ::testing::Values(DeviceCase{"KeyboardAsInput", "kybd:", "out.txt", 5, Report("Illegal function call", kMeasureInput)},
+                      DeviceCase{"KeyboardAsOutput", "in.txt", "KYBD:", 54, Report("Bad file mode", kOpenOutput)},
+                      DeviceCase{"ScreenAsOutput", "in.txt", "scrn:", 54, Report("Bad file mode", kOpenOutput)},
+                      DeviceCase{"ConsoleAsOutput", "in.txt", "CONS:", 54, Report("Bad file mode", kOpenOutput)},
+                      DeviceCase{"PrinterAsOutput", "in.txt", "lpt1:", 54, Report("Bad file mode", kOpenOutput)},
+                      DeviceCase{"PrinterAsInput", "LPT2:", "out.txt", 54, Report("Bad file mode", kOpenInput)},
+                      DeviceCase{"PipeAsInput", "pipe:", "out.txt", 68, Report("Device unavailable", kOpenInput)},
+                      DeviceCase{"PipeAsOutput", "in.txt", "PIPE:", 68, Report("Device unavailable", kOpenOutput)}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // /dev/null, reached through a link inside the test's directory: a character device of length
 // 1, so it is never taken for an empty file, and never deleted.

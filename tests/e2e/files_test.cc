@@ -63,6 +63,7 @@ TEST(FileSteps, ReadOnlyEmptyInputStaysWithError75) {
 }
 
 struct MissingCase {
+  const char* what;
   std::string in;
   int exit_code;
   std::string message;
@@ -72,6 +73,7 @@ class MissingInput : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingInput, IsReportedAndNoOutputFileIsCreated) {
   TempDir dir;
+  dir.Write("in.txt", "AB\r\n");  // a file, where one case wants a directory
   ToolResult result = RunWith(dir, GetParam().in, "out.txt");
   EXPECT_EQ(result.exit_code, GetParam().exit_code);
   EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.find("4E00\r\n\r\n") + 8),
@@ -80,9 +82,11 @@ TEST_P(MissingInput, IsReportedAndNoOutputFileIsCreated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingInput,
-                         ::testing::Values(MissingCase{"missing.txt", 53, "File not found"},
-                                           MissingCase{"nodir/in.txt", 76, "Path not found"},
-                                           MissingCase{"nodir\\in.txt", 76, "Path not found"}));
+                         ::testing::Values(MissingCase{"File", "missing.txt", 53, "File not found"},
+                                           MissingCase{"Directory", "nodir/in.txt", 76, "Path not found"},
+                                           MissingCase{"DirectoryWithBackslash", "nodir\\in.txt", 76, "Path not found"},
+                                           MissingCase{"FileAsDirectory", "in.txt/x", 76, "Path not found"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(FileSteps, ReadOnlyOutputFileGives75EvenForTheSuperuser) {
   TempDir dir;

@@ -121,5 +121,20 @@ TEST(MatchEntry, ExactFirstThenTheFirstWithoutRegardToCase) {
   EXPECT_EQ(MatchEntry(entries, "none"), "");
 }
 
+TEST(MatchesPattern, StarsAndQuestionMarksWithoutRegardToCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  for (const Case& c : {Case{"*.TXT", "a.txt", true}, Case{"*.TXT", "a.txt.bak", false}, Case{"?", "a", true},
+                        Case{"?", "", false}, Case{"A*B*C", "axxbyyc", true}, Case{"A*B*C", "axxbyy", false},
+                        Case{"*", "", true}, Case{"**?", "x", true}, Case{"IN.TX?", "in.txt", true}}) {
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+  // Many stars against a long name that does not match stay quick.
+  EXPECT_FALSE(MatchesPattern(std::string(60, '*') + "B", std::string(120, 'a')));
+}
+
 }  // namespace
 }  // namespace varno1
