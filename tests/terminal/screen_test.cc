@@ -5,24 +5,10 @@
 #include <string>
 
 #include "e2e/run_tool.h"
-#include "terminal/tmux_session.h"
+#include "terminal/tool_pane.h"
 
 namespace varno1::testing {
 namespace {
-
-// A wait that must run out: the tool is expected to still be waiting for a key.
-constexpr milliseconds kStillWaiting{400};
-
-// What the terminal state must be once the tool has ended, whichever way.
-void ExpectTerminalPutBack(const TmuxSession& session) {
-  EXPECT_EQ(session.Format("#{wrap_flag}"), "1") << "auto-wrap left off";
-  EXPECT_EQ(session.Format("#{cursor_flag}"), "1") << "cursor left hidden";
-  EXPECT_EQ(session.Format("#{scroll_region_upper}"), "0");
-  EXPECT_EQ(session.Format("#{scroll_region_lower}"), "24") << "scroll region not reset";
-  TmuxSession::TtyModes modes = session.Modes();
-  EXPECT_FALSE(modes.before.empty());
-  EXPECT_EQ(modes.after, modes.before) << "tty modes changed by the run";
-}
 
 TEST(TerminalScreen, BannerStandsInRowsOneToThreeOfAClearedScreen) {
   TempDir dir;
@@ -77,7 +63,7 @@ TEST(TerminalScreen, ErrorReportWaitsForAKeyThenPutsTheTerminalBack) {
   EXPECT_FALSE(session.WaitForExit(kStillWaiting).has_value()) << "ended without a key";
   session.SendText("x");
   EXPECT_EQ(session.WaitForExit(), 53);
-  EXPECT_FALSE(dir.Exists("out.txt"));
+  EXPECT_FALSE(dir.Exists("OUT.TXT"));
   ExpectTerminalPutBack(session);
 }
 
