@@ -1,10 +1,44 @@
 #include "main/scan.h"
 
+#include "main/context_output.h"
+#include "main/scan_engine.h"
+#include "main/scan_reference.h"
+
 namespace varno1 {
+namespace {
+
+class ChannelOutput final : public ScanOutput {
+ public:
+  explicit ChannelOutput(Runtime& runtime) : runtime_(runtime) {}
+  void RejectLine(size_t length) override { CheckLine(runtime_, length); }
+  void WriteContextLine(std::string_view window, std::string_view tag) override {
+    varno1::WriteContextLine(runtime_, window, tag);
+  }
+
+ private:
+  Runtime& runtime_;
+};
+
+}  // namespace
 
 void Scan(Runtime& runtime, const ByteString& key) {
-  (void)runtime;
-  (void)key;
+  // A device gives a byte at a time, and a device named by its word keeps the LF after a CR
+  // for the next line: its own line reader is the one to follow.
+  if (!runtime.channels.IdentityOf(kInputChannel)) {
+    ScanLineByLine(runtime, key);
+    return;
+  }
+  WriteProgress(runtime);
+  ChannelOutput output(runtime);
+  ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
+  for (;;) {
+    // A read inside a line belongs to reading that line; between lines, to the end test.
+    runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
+    std::string_view block = runtime.channels.ReadBlock(kInputChannel);
+    if (block.empty()) break;
+    engine.Feed(block);
+  }
+  engine.Finish();
 }
 
 }  // namespace varno1

@@ -30,7 +30,7 @@ TEST(FileSteps, NewOutputFileIsCreatedUnderItsNameAsWritten) {
   dir.Write("in.txt", "AB\r\n");
   ToolResult result = RunWith(dir, "in.txt", "out.txt");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 4E00"));
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 4E00") + "Processing... patience\r\n");
   EXPECT_TRUE(dir.Exists("OUT.TXT"));
   EXPECT_EQ(dir.Read("OUT.TXT"), "");
   EXPECT_EQ(dir.Read("in.txt"), "AB\r\n");
