@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -267,6 +268,71 @@ TEST_F(ChannelsTest, OperationsOnChannelsThatAreNotOpenOrNotForThatUse) {
   channels().ReadLine(1);
   EXPECT_EQ(ExitOf([&] { channels().ReadLine(1); }), 62);
 }
+
+TEST_F(ChannelsTest, DeletingWithWildcardsTakesPlainFilesOnlyInTheOrderListed) {
+  dir.Write("a.txt", "");
+  dir.Write("B.TXT", "");
+  dir.Write("c.dat", "");
+  dir.Write(".h.txt", "");  // hidden
+  std::filesystem::create_directory(dir.Path("d.txt"));
+  channels().DeleteFiles("*.txt");
+  EXPECT_FALSE(dir.Exists("a.txt"));
+  EXPECT_FALSE(dir.Exists("B.TXT"));
+  EXPECT_TRUE(dir.Exists("c.dat"));
+  EXPECT_TRUE(dir.Exists(".h.txt"));
+  EXPECT_TRUE(dir.Exists("d.txt"));
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("?.txt"); }), 53);  // nothing left to match
+}
+
+TEST_F(ChannelsTest, DeletingStopsAtAReadOnlyOrOpenFileAndKeepsWhatWentBefore) {
+  dir.Write("a1", "");
+  dir.Write("a2", "");
+  dir.Write("a3", "");
+  ASSERT_EQ(chmod(dir.Path("a2").c_str(), 0444), 0);
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("A?"); }), 75);
+  EXPECT_FALSE(dir.Exists("a1"));
+  EXPECT_TRUE(dir.Exists("a2"));
+  EXPECT_TRUE(dir.Exists("a3"));
+  channels().OpenForReading("A3", 1);
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("a3"); }), 55);
+  EXPECT_TRUE(dir.Exists("a3"));
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("d.txt"); }), 53);
+  std::filesystem::create_directory(dir.Path("sub"));
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("sub"); }), 53);  // never a directory
+  EXPECT_TRUE(dir.Exists("sub"));
+}
+
+struct ReadFault {
+  const char* what;
+  bool device;
+  int error;
+  int exit_code;
+};
+
+class ReadFaults : public ChannelsTest, public ::testing::WithParamInterface<ReadFault> {};
+
+// A read that fails: a device error on a device, else by the kind of refusal.
+TEST_P(ReadFaults, EndWithTheErrorOfTheirKind) {
+  const ReadFault& c = GetParam();
+  if (c.device) {
+    ASSERT_EQ(mkfifo(dir.Path("in.txt").c_str(), 0600), 0);
+  } else {
+    dir.Write("in.txt", "AB\r\n");
+  }
+  host.Fail(FileCall::kRead, c.error, "in.txt");
+  channels().OpenForReading("IN.TXT", 1);
+  EXPECT_EQ(ExitOf([&] { channels().AtEndOfFile(1); }), c.exit_code);
+  EXPECT_TRUE(host.open_descriptors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,
+                         ::testing::Values(ReadFault{"DeviceNotReady", true, ETIMEDOUT, 24},
+                                           ReadFault{"DeviceRefuses", true, EACCES, 57},
+                                           ReadFault{"DiskTimeout", false, ETIMEDOUT, 57},
+                                           ReadFault{"DiskDenied", false, EACCES, 75},
+                                           ReadFault{"DiskLocked", false, EAGAIN, 70},
+                                           ReadFault{"MediumGone", false, ENOMEDIUM, 71}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace varno1
