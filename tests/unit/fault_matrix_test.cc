@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,9 +166,9 @@ class FaultMatrix : public ::testing::Test {
     bool all_closed = false;
     bool terminal_restored = false;
   };
-  Outcome Run(Scenario scenario, FaultyHost& host) {
+  Outcome Run(Scenario scenario, FaultyHost& host, const char* command_tail = "IN.TXT OUT.TXT B0A1") {
     Prepare(scenario);
-    host.command_tail = "IN.TXT OUT.TXT B0A1";
+    host.command_tail = command_tail;
     host.stdin_is_terminal = host.stdout_is_terminal = host.has_display = true;
     Outcome outcome;
     {
@@ -325,6 +326,78 @@ TEST_F(FaultMatrix, ShortWritesKeepWhatTheSystemTook) {
     EXPECT_TRUE(run.all_closed);
     EXPECT_TRUE(run.terminal_restored);
     EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(Output::kReached, Scenario::kAppend, run));
+  }
+}
+
+// Standard output that takes nothing (a closed pipe, a full disk): the tool does not examine
+// what becomes of the bytes it writes there.
+class MuteHost : public FaultyHost {
+ public:
+  void WriteStdout(std::string_view) override {}
+};
+
+// The terminal side: the keyboard may go away (end of input, hang-up) and standard output may
+// refuse its bytes. The keyboard is gone in every run above as well, when the key wait after
+// the report reads a key.
+TEST_F(FaultMatrix, TerminalFaultsEndAsTheyMust) {
+  struct Case {
+    const char* place;
+    const char* command_tail;
+    bool mute;
+    int exit_code;
+    Output output;
+  };
+  const Case cases[] = {
+      {"the keyboard is gone at the prompt", "IN.TXT OUT.TXT", false, kInputPastEndOfFile, Output::kAsBefore},
+      {"standard output refuses every byte", "IN.TXT OUT.TXT B0A1", true, 0, Output::kAll},
+      {"standard output refuses the report", "MISSING.TXT OUT.TXT B0A1", true, kFileNotFound, Output::kAsBefore},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    std::unique_ptr<FaultyHost> host = c.mute ? std::make_unique<MuteHost>() : std::make_unique<FaultyHost>();
+    Outcome run = Run(Scenario::kAppend, *host, c.command_tail);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    if (!c.mute) {
+      EXPECT_EQ(CountReports(run.reports), c.exit_code == 0 ? 0u : 1u);
+    }
+    EXPECT_TRUE(run.all_closed);
+    EXPECT_TRUE(run.terminal_restored);
+    EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(c.output, Scenario::kAppend, run));
+  }
+}
+
+// Names written in other letters than the files have are found by listing the directory.
+// When the listing cannot be read, the name is taken as written: the input is then not found,
+// and the output is a new file of that name beside the old one, which stays as it was.
+TEST_F(FaultMatrix, UnreadableListingsTakeTheNameAsWritten) {
+  for (int error : kErrnos) {
+    SCOPED_TRACE("errno " + std::to_string(error));
+    for (int nth : {1, 2}) {
+      std::remove(dir_.Path("OUT.TXT").c_str());
+      dir_.Write("in.txt", input_);
+      dir_.Write("out.txt", kOldOutput);
+      FaultyHost host;
+      host.command_tail = "IN.TXT OUT.TXT B0A1";
+      host.Fail(FileCall::kListDirectory, error, "", nth);
+      int exit_code = -1;
+      {
+        Runtime runtime(host);
+        try {
+          RunVarno1(runtime);
+        } catch (const RunEnded& ended) {
+          exit_code = ended.exit_code;
+        }
+      }
+      EXPECT_TRUE(host.open_descriptors().empty());
+      EXPECT_EQ(dir_.Read("out.txt"), kOldOutput);
+      if (nth == 1) {
+        EXPECT_EQ(exit_code, kFileNotFound);
+        EXPECT_FALSE(dir_.Exists("OUT.TXT"));
+      } else {
+        EXPECT_EQ(exit_code, 0);
+        EXPECT_EQ(dir_.Read("OUT.TXT"), ContextLines(kLines));
+      }
+    }
   }
 }
 
