@@ -2,7 +2,7 @@
 # valgrind memcheck over end-to-end runs of the built binary: a run that appends context lines
 # (code given, output file ending in 0x1A filler), a run whose key is typed on redirected
 # standard input, and a run that ends with an error report. Any memory error or definite leak
-# fails. Skipped when valgrind is absent, and for a sanitizer build (which valgrind cannot run).
+# fails. Skipped when valgrind is absent, and for the sanitizer and clang builds.
 #   bash memcheck.sh BINARY SOURCE_DIR BUILD_DIR
 set -euo pipefail
 binary=$(realpath "$1")
@@ -13,6 +13,11 @@ if ! command -v valgrind >/dev/null; then
 fi
 if grep -q "__asan_init" "$binary"; then
   echo "memcheck skipped: $binary is built with AddressSanitizer"
+  exit 0
+fi
+# This valgrind cannot read the debug information clang writes (DWARF 5); the g++ build runs it.
+if grep -q "clang version" "$binary"; then
+  echo "memcheck skipped: $binary is built by clang"
   exit 0
 fi
 
