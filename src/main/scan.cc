@@ -1,12 +1,14 @@
 #include "main/scan.h"
 
 #include "main/context_output.h"
+#include "main/context_writer.h"
 #include "main/scan_engine.h"
 #include "main/scan_reference.h"
 
 namespace varno1 {
 namespace {
 
+// Context lines through the channel's writing operations, for an output device.
 class ChannelOutput final : public ScanOutput {
  public:
   explicit ChannelOutput(Runtime& runtime) : runtime_(runtime) {}
@@ -19,6 +21,39 @@ class ChannelOutput final : public ScanOutput {
   Runtime& runtime_;
 };
 
+// Context lines assembled in the buffer of an output disk file.
+class InPlaceOutput final : public ScanOutput {
+ public:
+  explicit InPlaceOutput(Runtime& runtime) : runtime_(runtime), writer_(runtime) {}
+  void RejectLine(size_t length) override {
+    writer_.Commit();
+    CheckLine(runtime_, length);
+  }
+  void WriteContextLine(std::string_view window, std::string_view tag) override {
+    writer_.Write(window, tag);
+  }
+  void Commit() { writer_.Commit(); }
+
+ private:
+  Runtime& runtime_;
+  InPlaceContextWriter writer_;
+};
+
+template <class Output>
+void ScanBlocks(Runtime& runtime, const ByteString& key, Output& output) {
+  ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
+  for (;;) {
+    if constexpr (std::is_same_v<Output, InPlaceOutput>) output.Commit();
+    // A read inside a line belongs to reading that line; between lines, to the end test.
+    runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
+    std::string_view block = runtime.channels.ReadBlock(kInputChannel);
+    if (block.empty()) break;
+    engine.Feed(block);
+  }
+  engine.Finish();
+  if constexpr (std::is_same_v<Output, InPlaceOutput>) output.Commit();
+}
+
 }  // namespace
 
 void Scan(Runtime& runtime, const ByteString& key) {
@@ -29,16 +64,13 @@ void Scan(Runtime& runtime, const ByteString& key) {
     return;
   }
   WriteProgress(runtime);
-  ChannelOutput output(runtime);
-  ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
-  for (;;) {
-    // A read inside a line belongs to reading that line; between lines, to the end test.
-    runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
-    std::string_view block = runtime.channels.ReadBlock(kInputChannel);
-    if (block.empty()) break;
-    engine.Feed(block);
+  if (runtime.channels.IdentityOf(kOutputChannel)) {
+    InPlaceOutput output(runtime);
+    ScanBlocks(runtime, key, output);
+  } else {
+    ChannelOutput output(runtime);
+    ScanBlocks(runtime, key, output);
   }
-  engine.Finish();
 }
 
 }  // namespace varno1

@@ -15,6 +15,8 @@ namespace {
 // Disk files move through the system in large blocks; what the user sees is the same as with
 // small ones. Character devices move one byte at a time.
 constexpr size_t kDiskBlock = 256 * 1024;
+// The system copies to and from a buffer that starts on a cache line several times faster.
+constexpr std::align_val_t kBufferAlignment{64};
 constexpr size_t kLookBack = 128;  // how far back from the end appending looks for 0x1A
 constexpr size_t kMaxLineLength = 32766;
 constexpr uint8_t kEndOfData = 0x1A;
@@ -39,7 +41,10 @@ struct Channels::Record {
   size_t buffer_size = 0;
   size_t count = 0;     // bytes the last read put into the buffer (cut at a 0x1A)
   size_t position = 0;  // reading: the next byte to hand out; writing: bytes waiting
-  std::unique_ptr<uint8_t[]> buffer;
+  struct AlignedDelete {
+    void operator()(uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
+  };
+  std::unique_ptr<uint8_t[], AlignedDelete> buffer;
   ByteString full_path;
   FileIdentity identity;
   Record* next = nullptr;
@@ -91,7 +96,7 @@ void Channels::CheckNewChannel(std::string_view name, int channel) {
 Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device device, bool character_device) {
   auto* record = new (std::nothrow) Record;
   size_t size = character_device ? 1 : kDiskBlock;
-  uint8_t* buffer = record != nullptr ? new (std::nothrow) uint8_t[size] : nullptr;
+  uint8_t* buffer = record != nullptr ? new (kBufferAlignment, std::nothrow) uint8_t[size] : nullptr;
   if (buffer == nullptr) {
     delete record;
     if (handle >= 0) host_.CloseFile(handle);
@@ -455,6 +460,18 @@ void Channels::WriteTextLine(int channel, std::string_view text) {
   PutBytes(record, text);
   PutBytes(record, kLineEnd);
   if (record->character_device) Flush(record, false);
+}
+
+std::span<char> Channels::WriteSpace(int channel) {
+  Record* record = WritableRecord(channel);
+  if (record->position == record->buffer_size) Flush(record, false);
+  return {reinterpret_cast<char*>(record->buffer.get()) + record->position,
+          record->buffer_size - record->position};
+}
+
+void Channels::CommitWrite(int channel, size_t bytes) {
+  Record* record = WritableRecord(channel);
+  record->position += std::min(bytes, record->buffer_size - record->position);
 }
 
 // --- closing -------------------------------------------------------------------------------

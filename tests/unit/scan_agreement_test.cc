@@ -2,7 +2,10 @@
 // channels: the same output file, the same report and the same exit code, for random texts
 // and keys and for lines at and past the limits.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <fstream>
@@ -133,6 +136,27 @@ TEST_F(ScanAgreement, SmallTextStorage) {
       ExpectSame("XX\r\n" + std::string(length, 'X') + "\r\nXX\r\n", "XX", storage);
     }
   }
+}
+
+// The output file meets a size limit at its first full buffer: both scans stop at the same
+// byte with the same report, located at the window or at the tag as the first byte that no
+// longer fits belongs to.
+TEST_F(ScanAgreement, FullDiskAtAWindowOrAtATag) {
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += "a XX" + std::string(i % 50, 'Y') + "XX\r\n";
+  for (int shift = 0; shift < 41; ++shift) {
+    std::string untagged;
+    for (int i = 0; i < shift; ++i) untagged += std::string(i, 'Y') + "XX\r\n";
+    ExpectSame(untagged + body, "XX");
+  }
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+  std::signal(SIGXFSZ, old_handler);
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// The tool on a real 80x25 terminal: the cleared screen and the banner, the error report with
+// its key wait, and the terminal handed back as it was found.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/run_tool.h"
+#include "terminal/tool_pane.h"
+
+namespace varno1::testing {
+namespace {
+
+TEST(TerminalScreen, BannerStandsInRowsOneToThreeOfAClearedScreen) {
+  TempDir dir;
+  TmuxSession session(dir.path(), "echo LEFTOVER; " + ToolCommand({}));
+  std::optional<int> exit_code = session.WaitForExit();
+  ASSERT_TRUE(exit_code.has_value()) << session.Screen();
+  EXPECT_EQ(*exit_code, 0);
+  std::vector<std::string> rows = session.Rows();
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(session.Screen().find("LEFTOVER"), std::string::npos) << "screen not cleared";
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1], "VARNO1IN");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[3], "");
+  EXPECT_EQ(rows[4], "Usage: VARNO1 inFileName.ext outFileName.ext NeiMa");
+  EXPECT_EQ(rows[5], "Will ask for input if no NeiMa specified");
+  ExpectTerminalPutBack(session);
+}
+
+TEST(TerminalScreen, CommandTailLongerThanARowGoesOnInTheNextRow) {
+  TempDir dir;
+  TmuxSession session(dir.path(), ToolCommand({std::string(100, 'a')}));
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Screen();
+  std::vector<std::string> rows = session.Rows();
+  ASSERT_GE(rows.size(), 7u);
+  // Too long for the room after "VARNO1IN ", so it starts a row of its own, fills it and
+  // wraps with no empty row between.
+  EXPECT_EQ(rows[1], "VARNO1IN");
+  EXPECT_EQ(rows[2], std::string(80, 'A'));
+  EXPECT_EQ(rows[3], std::string(20, 'A'));
+  EXPECT_EQ(rows[4], "");
+  EXPECT_EQ(rows[5], "");
+  EXPECT_EQ(rows[6], "Usage: VARNO1 inFileName.ext outFileName.ext NeiMa");
+}
+
+TEST(TerminalScreen, ErrorReportWaitsForAKeyThenPutsTheTerminalBack) {
+  TempDir dir;
+  TmuxSession session(dir.path(), ToolCommand({"missing.txt", "out.txt", "4e00"}));
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system")) << session.Screen();
+  std::vector<std::string> rows = session.Rows();
+  EXPECT_EQ(rows[1], "VARNO1IN MISSING.TXT OUT.TXT 4E00");
+  EXPECT_EQ(rows[3], "");
+  EXPECT_EQ(rows[4].rfind("File not found in module VARNO1IN at address ", 0), 0u) << rows[4];
+  EXPECT_EQ(rows[5], "");
+  EXPECT_EQ(rows[6], "Hit any key to return to system");
+  // During the run the tool owns the display: no auto-wrap, no cursor, row 25 outside the
+  // scroll region.
+  EXPECT_EQ(session.Format("#{wrap_flag}"), "0");
+  EXPECT_EQ(session.Format("#{cursor_flag}"), "0");
+  EXPECT_EQ(session.Format("#{scroll_region_lower}"), "23");
+
+  EXPECT_FALSE(session.WaitForExit(kStillWaiting).has_value()) << "ended without a key";
+  session.SendText("x");
+  EXPECT_EQ(session.WaitForExit(), 53);
+  EXPECT_FALSE(dir.Exists("OUT.TXT"));
+  ExpectTerminalPutBack(session);
+}
+
+TEST(TerminalScreen, KeysTypedBeforeTheKeyWaitAreDiscarded) {
+  TempDir dir;
+  // The tool starts only once the test has typed ahead, so those keys wait in the terminal's
+  // input queue when the report comes.
+  TmuxSession session(dir.path(), "while [ ! -e go ]; do sleep 0.02; done; " +
+                                      ToolCommand({"missing.txt", "out.txt", "4e00"}));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Modes().before.size() > 0; }));
+  session.SendText("typed ahead");
+  dir.Write("go", "");
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system")) << session.Screen();
+  EXPECT_FALSE(session.WaitForExit(kStillWaiting).has_value()) << "a key typed ahead ended it";
+  session.SendKey("Enter");
+  EXPECT_EQ(session.WaitForExit(), 53);
+  ExpectTerminalPutBack(session);
+}
+
+}  // namespace
+}  // namespace varno1::testing
