@@ -404,6 +404,9 @@ SysResult PosixHost::ConfigureSerial(int fd, std::string_view options) {
   if (parsed->parity != 'N') settings.c_cflag |= PARENB;
   if (parsed->parity == 'O') settings.c_cflag |= PARODD;
   if (parsed->stop_bits == 2) settings.c_cflag |= CSTOPB;
+  // A port that stays silent for 5 seconds has no more data: reading it never hangs the run.
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 50;
   if (cfsetispeed(&settings, *speed) != 0 || cfsetospeed(&settings, *speed) != 0) return SysResult::Error(errno);
   return FromCall(tcsetattr(fd, TCSANOW, &settings));
 }

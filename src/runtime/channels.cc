@@ -109,14 +109,15 @@ Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device
   record->character_device = character_device;
   record->buffer_size = size;
   record->buffer.reset(buffer);
-  record->next = first_;
-  first_ = record;
+  Record** last = &first_;  // the list keeps the order of opening, which closing follows
+  while (*last != nullptr) last = &(*last)->next;
+  *last = record;
   return record;
 }
 
 // A descriptor the system opened by name: a disk file, or whatever else is not a regular file
 // (a character device, a FIFO), which is used as a character device.
-void Channels::AddDiskRecord(int channel, Mode mode, int handle, FileOperation operation,
+void Channels::AddOpenedFile(int channel, Mode mode, int handle, FileOperation operation,
                              const ByteString& full_path) {
   host::FileInfo info;
   host::SysResult status = host_.StatusOf(handle, info);
@@ -179,7 +180,7 @@ void Channels::OpenForReading(std::string_view name, int channel) {
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
   if (!opened.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForReading, opened.error, false));
-  AddDiskRecord(channel, Mode::kReading, static_cast<int>(opened.value), FileOperation::kOpenForReading,
+  AddOpenedFile(channel, Mode::kReading, static_cast<int>(opened.value), FileOperation::kOpenForReading,
                 interpreted.disk.full_path);
 }
 
@@ -195,7 +196,7 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
   HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   int handle = OpenExistingForAppending(path.path);
-  AddDiskRecord(channel, Mode::kAppending, handle, FileOperation::kOpenForAppending,
+  AddOpenedFile(channel, Mode::kAppending, handle, FileOperation::kOpenForAppending,
                 interpreted.disk.full_path);
 }
 
@@ -227,13 +228,15 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, Mode mode) {
 }
 
 // The read-only attribute is honoured for every user, so it is tested before the system is
-// asked (which would let the superuser write).
+// asked (which would let the superuser write). A device or FIFO is opened for writing only:
+// a FIFO is not to be its own reader (that would wait for ever once its buffer is full), so
+// without a reader it is unavailable.
 int Channels::OpenExistingForAppending(const std::string& path) {
   host::FileInfo info;
-  if (host_.Status(path, info).ok() && info.type == host::FileType::kRegular && !info.writable) {
-    end_.RaiseError(kPathFileAccessError);
-  }
-  host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
+  bool exists = host_.Status(path, info).ok();
+  if (exists && info.type == host::FileType::kRegular && !info.writable) end_.RaiseError(kPathFileAccessError);
+  bool device = exists && info.type == host::FileType::kOther;
+  host::SysResult opened = host_.OpenFile(path, device ? host::Access::kWrite : host::Access::kReadWrite);
   if (opened.ok()) return static_cast<int>(opened.value);
   if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
   CreateEmptyFile(path);
@@ -364,8 +367,8 @@ std::string_view Channels::ReadBlock(int channel) {
   return block;
 }
 
-// Lines grow as the original's did, in pieces of 255 bytes: the text storage is asked for room
-// as they are joined, and the length limit is met when it is passed.
+// As a line grows the text storage is asked for room and the length limit is watched: a line
+// that outgrows the storage first is error 14, one that passes the limit first is error 5.
 void Channels::AppendToLine(ByteString& line, const uint8_t* bytes, size_t size) {
   size_t length = line.size() + size;
   storage_.Require(std::min(length, kMaxLineLength));

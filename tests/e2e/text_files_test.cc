@@ -70,7 +70,7 @@ TEST(ReadingInput, LineOf32767BytesIsError5AfterTheLinesBeforeIt) {
   dir.Write("in.txt", "XYAB\r\nXYCD\r\nXY" + std::string(32765, 'b') + "\r\nXYEF\r\n");
   ToolResult result = Scan(dir);
   EXPECT_EQ(result.exit_code, 5);
-  EXPECT_EQ(result.stdout_bytes.find(Banner("IN.TXT OUT.TXT 5859") + kProgress + "\r\nIllegal function call in module VARNO1IN at address 1A3F:"), 0u);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Illegal function call", "01CB"));
   EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf({"XYAB", "XYCD"}));
 }
 
@@ -121,18 +121,18 @@ TEST(DiskFull, OutputKeepsEveryByteTheSystemTook) {
     lines.push_back("XY" + std::to_string(i));
     input += lines.back() + "\r\n";
   }
-  const std::string all = ContextsOf(lines);  // 410 000 bytes: a block goes out during the scan
+  // About 400 000 bytes: one 256 KiB block goes out during the scan, the rest at closing.
+  const std::string all = ContextsOf(lines);
   struct Case {
     long limit;
-    std::string location;  // empty: during the scan
+    std::string location;  // the write that met the limit: a window during the scan, or closing
   };
-  for (const Case& c : {Case{300000, ""}, Case{1000, ""}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
+  for (const Case& c : {Case{300000, "0248"}, Case{1000, "020F"}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
     TempDir dir;
     dir.Write("in.txt", input);
     ToolResult result = Scan(dir, c.limit);
     EXPECT_EQ(result.exit_code, 61) << c.limit;
-    std::string expected_start = Banner("IN.TXT OUT.TXT 5859") + kProgress + "\r\nDisk full in module VARNO1IN at address 1A3F:" + c.location;
-    EXPECT_EQ(result.stdout_bytes.substr(0, expected_start.size()), expected_start) << c.limit;
+    EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Disk full", c.location)) << c.limit;
     EXPECT_EQ(dir.Read("OUT.TXT"), all.substr(0, static_cast<size_t>(c.limit))) << c.limit;
     EXPECT_EQ(dir.Read("in.txt"), input);
   }
@@ -146,7 +146,7 @@ TEST(DiskFull, DeviceThatTakesNothingIsADeviceError) {
   ASSERT_EQ(symlink("/dev/full", dir.Path("full").c_str()), 0);
   ToolResult result = dir.Run({.arguments = {"in.txt", "full", "5859"}});
   EXPECT_EQ(result.exit_code, 57);
-  EXPECT_NE(result.stdout_bytes.find("\r\nDevice I/O error in module VARNO1IN at address 1A3F:"), std::string::npos);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT FULL 5859") + kProgress + Report("Device I/O error", "020F"));
   EXPECT_TRUE(dir.Exists("full"));
 }
 

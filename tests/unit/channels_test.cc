@@ -334,5 +334,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,
                                            ReadFault{"MediumGone", false, ENOMEDIUM, 71}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+struct WriteFault {
+  const char* what;
+  bool device;
+  int error;
+  int exit_code;
+};
+
+class WriteFaults : public ChannelsTest, public ::testing::WithParamInterface<WriteFault> {};
+
+// A write that fails (on a disk file, when the channel is closed; on a device, at once): the
+// channel is gone by the end of the run.
+TEST_P(WriteFaults, EndWithTheErrorOfTheirKind) {
+  const WriteFault& c = GetParam();
+  int reader = -1;
+  if (c.device) {
+    ASSERT_EQ(mkfifo(dir.Path("OUT.TXT").c_str(), 0600), 0);
+    reader = open(dir.Path("OUT.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+  }
+  host.Fail(FileCall::kWrite, c.error, "OUT.TXT");
+  channels().OpenForAppending("OUT.TXT", 2);
+  EXPECT_EQ(ExitOf([&] {
+              channels().WriteText(2, "line");
+              channels().CloseAll();
+            }),
+            c.exit_code);
+  EXPECT_TRUE(host.open_descriptors().empty());
+  if (reader >= 0) close(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
+                         ::testing::Values(WriteFault{"NoSpace", false, ENOSPC, 61},
+                                           WriteFault{"OverQuota", false, EDQUOT, 61},
+                                           WriteFault{"OverSizeLimit", false, EFBIG, 61},
+                                           WriteFault{"Unwritable", false, EIO, 57},
+                                           WriteFault{"WriteProtected", false, EROFS, 70},
+                                           WriteFault{"Denied", false, EACCES, 75},
+                                           WriteFault{"Locked", false, EAGAIN, 70},
+                                           WriteFault{"DeviceFull", true, ENOSPC, 57},
+                                           WriteFault{"DeviceGone", true, EPIPE, 57}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace varno1
