@@ -52,6 +52,8 @@ constexpr Errors kWrite          = {75,   75,    75,   75,  75,   70,    70,   7
 // Looking through a directory for a name written in other letters: when the listing cannot
 // be read, the name is taken as written, and the run goes on.
 constexpr Errors kGoesOn{};
+// Without the current directory a relative name cannot be made into a full path.
+constexpr Errors kNoCurrentDirectory = {68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68};
 // Deleting: denied access is a read-only file; the rest is "File not found".
 constexpr Errors kDelete         = {53,   53,    75,   75,  75,   70,    70,   53,   53,   7,    53,   53,   53,  70,  68,  68,   71,      72,        57,      57, 53};
 
@@ -85,11 +87,15 @@ struct Site {
 };
 
 const Site kSites[] = {
+    {"the input's directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", 1, &kNoCurrentDirectory, Output::kAsBefore},
+    {"the output's directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", kLast, &kNoCurrentDirectory, Output::kAsBefore},
     {"open the input", Scenario::kAppend, FileCall::kOpen, "IN.TXT", 1, &kOpenInput, Output::kAsBefore},
+    {"open the input: what it is", Scenario::kAppend, FileCall::kStatusOf, "IN.TXT", 1, &kOpenInput, Output::kAsBefore},
     {"length: where the input stands", Scenario::kAppend, FileCall::kSeek, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
     {"length: the input's end", Scenario::kAppend, FileCall::kSeek, "IN.TXT", 2, &kTransfer, Output::kAsBefore},
     {"length: back to the start", Scenario::kAppend, FileCall::kSeek, "IN.TXT", kLast, &kTransfer, Output::kAsBefore},
     {"open the output", Scenario::kAppend, FileCall::kOpen, "OUT.TXT", 1, &kOpenOutput, Output::kAsBefore},
+    {"open the output: what it is", Scenario::kAppend, FileCall::kStatusOf, "OUT.TXT", 1, &kReopenCreated, Output::kAsBefore},
     {"appending: the output's end", Scenario::kAppend, FileCall::kSeek, "OUT.TXT", 1, &kTransfer, Output::kAsBefore},
     {"appending: the last 128 bytes", Scenario::kAppend, FileCall::kSeek, "OUT.TXT", 2, &kTransfer, Output::kAsBefore},
     {"appending: reading them", Scenario::kAppend, FileCall::kRead, "OUT.TXT", 1, &kTransfer, Output::kAsBefore},
@@ -250,10 +256,9 @@ TEST_F(FaultMatrix, EveryFileCallOfARunHasItsRows) {
   for (Scenario scenario : {Scenario::kAppend, Scenario::kCreate, Scenario::kEmptyInput}) {
     std::map<std::pair<FileCall, std::string>, int> seen;
     for (const auto& call : CleanCalls(scenario)) {
-      if (call.call == FileCall::kStatus || call.call == FileCall::kLinkStatus ||
-          call.call == FileCall::kStatusOf || call.call == FileCall::kCurrentDirectory) {
-        continue;  // looking at names and files, which the matrix does not fail
-      }
+      // Looking at what a name leads to is not in the matrix: a look that fails makes the name
+      // count as absent (or as not read-only), and the call that follows meets the real refusal.
+      if (call.call == FileCall::kStatus || call.call == FileCall::kLinkStatus) continue;
       std::string file = call.call == FileCall::kListDirectory ? "" : call.name.substr(call.name.rfind('/') + 1);
       int ordinal = ++seen[{call.call, file}];
       bool covered = false;
