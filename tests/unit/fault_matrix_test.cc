@@ -35,27 +35,28 @@ constexpr std::array kErrnos = {ENOENT, ENOTDIR, EACCES,   EPERM,     EISDIR,   
 using Errors = std::array<int, kErrnos.size()>;
 
 // The error each errno gives, in kErrnos order, by what the failing call was doing.
-//                                  NOENT NOTDIR ACCES PERM ISDIR TXTBSY AGAIN MFILE NFILE NOMEM NOSPC DQUOT FBIG ROFS NXIO NODEV NOMEDIUM MEDIUMTYPE TIMEDOUT IO INVAL
-constexpr Errors kOpenInput      = {53,   76,    75,   75,  75,   70,    70,   53,   53,   7,    75,   75,   75,  70,  68,  68,   71,      72,        57,      57, 53};
+//                                     NOENT  NOTDIR  ACCES  PERM  ISDIR  TXTBSY  AGAIN  MFILE  NFILE  NOMEM  NOSPC  DQUOT  FBIG  ROFS  NXIO  NODEV  NOMEDIUM  MEDIUMTYPE  TIMEDOUT  IO  INVAL
+constexpr Errors kOpenInput         = {53,    76,     75,    75,   75,    70,     70,    53,    53,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 53};
 // A refusal other than "not found" is reported as it stands; "not found" means creating it,
 // which an existing file refuses.
-constexpr Errors kOpenOutput     = {75,   76,    75,   75,  75,   70,    70,   75,   75,   7,    75,   75,   75,  70,  68,  68,   71,      72,        57,      57, 75};
+constexpr Errors kOpenOutput        = {75,    76,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
 // The output is not there: "not found" is what the system says of it anyway, and it is made.
-constexpr Errors kOpenMissingOutput = {0,  76,    53,   53,  53,   70,    70,   75,   75,   7,    75,   75,   75,  70,  68,  68,   71,      72,        57,      57, 75};
-constexpr Errors kReopenCreated  = {53,   76,    75,   75,  75,   70,    70,   75,   75,   7,    75,   75,   75,  70,  68,  68,   71,      72,        57,      57, 75};
+constexpr Errors kOpenMissingOutput = {0,     76,     53,    53,   53,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
+// The new output opened again once it is made: "not found" is now a refusal like any other.
+constexpr Errors kReopenCreated     = {53,    76,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
 // A full directory when creating is "Too many files".
-constexpr Errors kCreateOutput   = {53,   76,    75,   75,  75,   70,    70,   75,   75,   7,    67,   67,   67,  70,  68,  68,   71,      72,        57,      57, 75};
+constexpr Errors kCreateOutput      = {53,    76,     75,    75,   75,    70,     70,    75,    75,    7,     67,    67,    67,   70,   68,   68,    71,       72,         57,       57, 75};
 // Reading, positioning and closing a disk file.
-constexpr Errors kTransfer       = {75,   75,    75,   75,  75,   70,    70,   75,   75,   7,    75,   75,   75,  70,  68,  68,   71,      72,        57,      57, 75};
+constexpr Errors kTransfer          = {75,    75,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
 // Writing: a full disk is "Disk full".
-constexpr Errors kWrite          = {75,   75,    75,   75,  75,   70,    70,   75,   75,   7,    61,   61,   61,  70,  68,  68,   71,      72,        57,      57, 75};
+constexpr Errors kWrite             = {75,    75,     75,    75,   75,    70,     70,    75,    75,    7,     61,    61,    61,   70,   68,   68,    71,       72,         57,       57, 75};
 // Looking through a directory for a name written in other letters: when the listing cannot
 // be read, the name is taken as written, and the run goes on.
 constexpr Errors kGoesOn{};
 // Without the current directory a relative name cannot be made into a full path.
 constexpr Errors kNoCurrentDirectory = {68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68};
 // Deleting: denied access is a read-only file; the rest is "File not found".
-constexpr Errors kDelete         = {53,   53,    75,   75,  75,   70,    70,   53,   53,   7,    53,   53,   53,  70,  68,  68,   71,      72,        57,      57, 53};
+constexpr Errors kDelete            = {53,    53,     75,    75,   75,    70,     70,    53,    53,    7,     53,    53,    53,   70,   68,   68,    71,       72,         57,       57, 53};
 
 // What the files look like when the scenario starts.
 enum class Scenario {
