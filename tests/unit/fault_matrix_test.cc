@@ -335,6 +335,42 @@ TEST_F(FaultMatrix, ShortWritesKeepWhatTheSystemTook) {
   }
 }
 
+// The one further report the common end allows: closing a file fails while the end of a run
+// that already failed closes what is open. The closing goes on with the other file, and the
+// last report's number is the exit code.
+TEST_F(FaultMatrix, AFailingCloseAtTheEndReportsOnceMore) {
+  struct Case {
+    const char* place;
+    FileCall first_call;
+    const char* first_file;
+    int first_error;
+    const char* closing_file;
+    int closing_error;
+    int exit_code;  // the closing's error
+    Output output;
+  };
+  const Case cases[] = {
+      {"a read fails, then closing the output", FileCall::kRead, "IN.TXT", EIO, "OUT.TXT", EIO, kDeviceIoError,
+       Output::kLinesRead},
+      {"a read fails, then closing the input", FileCall::kRead, "IN.TXT", EIO, "IN.TXT", EROFS, kPermissionDenied,
+       Output::kLinesRead},
+      {"the output's end cannot be found, then closing the input", FileCall::kSeek, "OUT.TXT", EINVAL, "IN.TXT", ENOSPC,
+       kPathFileAccessError, Output::kAsBefore},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    FaultyHost host;
+    host.Fail(c.first_call, c.first_error, c.first_file);
+    host.Fail(FileCall::kClose, c.closing_error, c.closing_file);
+    Outcome run = Run(Scenario::kAppend, host);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(CountReports(run.reports), 2u);
+    EXPECT_TRUE(run.all_closed);
+    EXPECT_TRUE(run.terminal_restored);
+    EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(c.output, Scenario::kAppend, run));
+  }
+}
+
 // Standard output that takes nothing (a closed pipe, a full disk): the tool does not examine
 // what becomes of the bytes it writes there.
 class MuteHost : public FaultyHost {
