@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/chunk_masks.h"
 #include "main/line_limits.h"
 #include "main/padded_line.h"
 
@@ -45,9 +46,6 @@ class ScanEngine {
   // True while bytes of an unfinished line are held (the next read belongs to that line).
   bool InsideLine() const { return in_line_; }
 
-  // How the key is searched: by its first bytes in the block pass, or line by line.
-  enum class KeyMode { kOneByte, kLeadingPair, kLineByLine };
-
  private:
   static constexpr size_t kMaxHitsPerLine = 256;
   struct LineState;
@@ -55,7 +53,13 @@ class ScanEngine {
   template <KeyMode mode>
   const char* ScanRegion(const char* begin, const char* end);
   template <KeyMode mode>
+  void TakeChunk(LineState& line, const char* p, const ChunkMasks& masks, const char* end);
+  template <KeyMode mode>
   void TakeByte(LineState& line, const char* p, const char* end);
+  template <KeyMode mode>
+  void EndLine(LineState& line, const char* cr);
+  template <KeyMode mode>
+  void TakeCandidate(LineState& line, const char* p, const char* end);
   void FinishLine(const LineState& line, const char* line_end);
   void WriteHit(const char* line, size_t length, size_t offset);
   const char* CarryLine(const char* p, const char* end);
@@ -67,6 +71,7 @@ class ScanEngine {
 
   std::string key_;
   KeyMode mode_;
+  ClassifyChunks classify_;
   LineLimits limits_;
   ScanOutput& output_;
 
