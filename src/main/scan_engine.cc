@@ -176,7 +176,7 @@ inline void ScanEngine::TakeCandidate(LineState& line, const char* p, const char
 
 // A line of the block pass that needs more than the marker test: its occurrences, a NUL, too
 // many occurrences, a length to check, or a key searched line by line.
-void ScanEngine::FinishLine(const LineState& line, const char* line_end) {
+void ScanEngine::FinishLine(LineState line, const char* line_end) {
   size_t length = static_cast<size_t>(line_end - line.start);
   if (line.has_nul) {
     size_t kept = 0;

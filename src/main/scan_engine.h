@@ -60,7 +60,7 @@ class ScanEngine {
   void EndLine(LineState& line, const char* cr);
   template <KeyMode mode>
   void TakeCandidate(LineState& line, const char* p, const char* end);
-  void FinishLine(const LineState& line, const char* line_end);
+  void FinishLine(LineState line, const char* line_end);
   void WriteHit(const char* line, size_t length, size_t offset);
   const char* CarryLine(const char* p, const char* end);
   void CompleteCarriedLine();
