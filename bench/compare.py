@@ -66,7 +66,9 @@ def measure(tool, work, corpus, code, rounds):
         if os.path.exists(out):
             os.remove(out)
         times["varno1"].append(timed([tool, corpus, "OUT.TXT", code], work))
-        times["grep -c -F"].append(timed(["grep", "-c", "-F", key, corpus], work, env=grep_env))
+        # grep stops at the first match when its output is /dev/null: give it a pipe.
+        times["grep -c -F"].append(timed(["grep", "-c", "-F", key, corpus], work,
+                                         stdout=subprocess.PIPE, env=grep_env))
         with open(os.devnull, "wb") as null:
             times["cat"].append(timed(["cat", corpus], work, stdout=null))
     output = os.path.getsize(out)

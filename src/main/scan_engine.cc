@@ -197,22 +197,46 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
 }
 
 // The context line of the occurrence at `offset` (0-based, even) of a line, taken from the line
-// itself: spaces stand for the margins where the window reaches past the line.
+// itself and assembled in the output's room when it offers one.
 void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
   size_t size = std::min(WindowWidth(), length + 2 * kMargin - offset);
+  char* out = output_.room;
+  if (static_cast<size_t>(output_.room_end - out) < kWindowLength + 2) {
+    AssembleWindow(window_.data(), line, length, offset, size);
+    output_.WriteContextLine(std::string_view(window_.data(), size), Tag());
+    return;
+  }
+  AssembleWindow(out, line, length, offset, size);
+  out += size;
+  if (tagged_) {
+    std::memcpy(out, tag_.data(), kTagLength);
+    out += kTagLength;
+  }
+  out[0] = '\r';
+  out[1] = '\n';
+  output_.room = out + 2;
+}
+
+// Writes the window of `size` bytes to `out`, which holds at least 80: spaces stand for the
+// margins where it reaches past the line.
+inline void ScanEngine::AssembleWindow(char* out, const char* line, size_t length, size_t offset,
+                                       size_t size) {
   // Window byte j is line byte first + j.
   ptrdiff_t first = static_cast<ptrdiff_t>(offset) - static_cast<ptrdiff_t>(kMargin);
   ptrdiff_t from = std::max<ptrdiff_t>(first, 0);
   ptrdiff_t to = std::min(first + static_cast<ptrdiff_t>(size), static_cast<ptrdiff_t>(length));
   if (from == first && to == first + static_cast<ptrdiff_t>(size)) {
-    output_.WriteContextLine(std::string_view(line + first, size), Tag());
+    if (size == kWindowLength) {
+      std::memcpy(out, line + first, kWindowLength);
+    } else if (size == kTaggedWindowLength) {
+      std::memcpy(out, line + first, kTaggedWindowLength);
+    } else {
+      std::memcpy(out, line + first, size);
+    }
     return;
   }
-  std::memset(window_.data(), ' ', size);
-  if (to > from) {
-    std::memcpy(window_.data() + (from - first), line + from, static_cast<size_t>(to - from));
-  }
-  output_.WriteContextLine(std::string_view(window_.data(), size), Tag());
+  std::memset(out, ' ', kWindowLength);
+  if (to > from) std::memcpy(out + (from - first), line + from, static_cast<size_t>(to - from));
 }
 
 // Takes bytes of the carried line, the way reading a line takes them one by one, and scans

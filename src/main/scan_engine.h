@@ -29,6 +29,12 @@ class ScanOutput {
   // One context line: the window, then the tag (empty before the first marker line).
   virtual void WriteContextLine(std::string_view window, std::string_view tag) = 0;
 
+  // Where context lines may be assembled in place, with their line ends: the engine writes
+  // from `room` on while a whole context line fits before `room_end`, and moves `room` past it.
+  // Empty unless the output offers it.
+  char* room = nullptr;
+  char* room_end = nullptr;
+
  protected:
   ~ScanOutput() = default;
 };
@@ -47,7 +53,7 @@ class ScanEngine {
   bool InsideLine() const { return in_line_; }
 
  private:
-  static constexpr size_t kMaxHitsPerLine = 256;
+  static constexpr size_t kMaxHitsPerLine = 4096;
   struct LineState;
 
   template <KeyMode mode>
@@ -62,6 +68,7 @@ class ScanEngine {
   void TakeCandidate(LineState& line, const char* p, const char* end);
   void FinishLine(LineState line, const char* line_end);
   void WriteHit(const char* line, size_t length, size_t offset);
+  void AssembleWindow(char* out, const char* line, size_t length, size_t offset, size_t size);
   const char* CarryLine(const char* p, const char* end);
   void CompleteCarriedLine();
   void ScanLine(std::string_view line);
