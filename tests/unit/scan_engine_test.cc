@@ -115,6 +115,25 @@ TEST(Engine, WindowsNearTheMarginsMatchThePaddedLine) {
   }
 }
 
+// Short quiet lines that the block pass leaves out, with marker lines and rare occurrences at
+// every offset of a 64-byte chunk.
+TEST(Engine, QuietLinesMarkersAndRareOccurrencesAtEveryChunkOffset) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    size_t length = static_cast<size_t>(i * 7 % 23);
+    if (i % 13 == 0) {
+      text += "a" + std::to_string(i) + std::string(length + 70, '.') + "\r\n";  // spans a chunk
+    } else if (i % 29 == 0) {
+      text += std::string(length & ~size_t{1}, '.') + "XY\r\n";
+    } else {
+      text += std::string(length, '.') + (i % 5 == 0 ? "\r" : "\r\n");
+    }
+  }
+  for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {4097, 333}}) {
+    EXPECT_EQ(RunEngine("XY", text, split), RunModel("XY", text));
+  }
+}
+
 struct LimitCase {
   size_t length;
   bool rejected;
