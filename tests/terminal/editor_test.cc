@@ -2,6 +2,7 @@
 // the editing keys as the terminal sends them, wrapping of a long line, and the break key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,27 @@ TEST_F(EditorTest, RefusedLineIsAskedForAgain) {
   EXPECT_EQ(session->Row(kPromptRow + 3), "What character do you want to find?");
   Type({{"\"a,b\""}, {"Enter", true}});
   EXPECT_EQ(session->WaitForExit(), 0) << session->Screen();
+  ExpectTerminalPutBack(session.value());
+}
+
+TEST_F(EditorTest, TextViewScrollsAndTheLastRowStaysBlank) {
+  // Each refused line takes three rows, so ten of them scroll the text view.
+  for (int refusal = 1; refusal <= 10; ++refusal) {
+    Type({{"a,b"}, {"Enter", true}});
+    int expected_row = std::min(kPromptRow + 3 * refusal, 24);
+    ASSERT_TRUE(session->WaitUntil([&] {
+      return session->FormatNumber("#{cursor_y}") == expected_row - 1 &&
+             session->FormatNumber("#{cursor_x}") == kPromptLength &&
+             session->Row(expected_row) == "What character do you want to find?";
+    })) << "refusal " << refusal << "\n" << session->Screen();
+  }
+  EXPECT_EQ(session->Row(21), kPrompt + std::string("a,b"));
+  EXPECT_EQ(session->Row(22), "");
+  EXPECT_EQ(session->Row(23), "Redo from start");
+  EXPECT_EQ(session->Row(24), "What character do you want to find?");
+  EXPECT_EQ(session->Row(25), "");
+  session->SendKey("Enter");
+  EXPECT_EQ(session->WaitForExit(), 0);
   ExpectTerminalPutBack(session.value());
 }
 

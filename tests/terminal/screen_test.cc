@@ -44,6 +44,18 @@ TEST(TerminalScreen, CommandTailLongerThanARowGoesOnInTheNextRow) {
   EXPECT_EQ(rows[6], "Usage: VARNO1 inFileName.ext outFileName.ext NeiMa");
 }
 
+TEST(TerminalScreen, ControlBytesInTheTextCannotDriveTheTerminal) {
+  TempDir dir;
+  // A command tail carrying a colour sequence, other control bytes and a bell.
+  TmuxSession session(dir.path(),
+                      ToolCommand({}) + " \"$(printf 'a\\033[31mb\\001c\\177d\\007e')\"");
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Screen();
+  // Each control byte without a command effect takes one cell as a stand-in; the bell takes
+  // none.
+  EXPECT_EQ(session.Row(2), "VARNO1IN A?[31MB?C?DE");
+  EXPECT_EQ(session.Rows(true).at(1), session.Row(2)) << "the text set attributes";
+}
+
 TEST(TerminalScreen, ErrorReportWaitsForAKeyThenPutsTheTerminalBack) {
   TempDir dir;
   TmuxSession session(dir.path(), ToolCommand({"missing.txt", "out.txt", "4e00"}));
