@@ -2,7 +2,9 @@
 // its key wait, and the terminal handed back as it was found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "e2e/run_tool.h"
 #include "terminal/tool_pane.h"
@@ -28,21 +30,24 @@ TEST(TerminalScreen, BannerStandsInRowsOneToThreeOfAClearedScreen) {
   ExpectTerminalPutBack(session);
 }
 
-TEST(TerminalScreen, CommandTailLongerThanARowGoesOnInTheNextRow) {
+// A command tail too long for the room after "VARNO1IN " starts a row of its own; one longer
+// than a row goes on in the next, and a full row is followed by no empty one.
+class LongTailTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(LongTailTest, StartsItsOwnRowAndWrapsAtTheWidth) {
+  size_t length = GetParam();
   TempDir dir;
-  TmuxSession session(dir.path(), ToolCommand({std::string(100, 'a')}));
+  TmuxSession session(dir.path(), ToolCommand({std::string(length, 'a')}));
   ASSERT_EQ(session.WaitForExit(), 0) << session.Screen();
+  std::vector<std::string> expected{"", "VARNO1IN"};
+  for (size_t at = 0; at < length; at += 80) expected.push_back(std::string(std::min<size_t>(80, length - at), 'A'));
+  expected.insert(expected.end(), {"", "", "Usage: VARNO1 inFileName.ext outFileName.ext NeiMa"});
   std::vector<std::string> rows = session.Rows();
-  ASSERT_GE(rows.size(), 7u);
-  // Too long for the room after "VARNO1IN ", so it starts a row of its own, fills it and
-  // wraps with no empty row between.
-  EXPECT_EQ(rows[1], "VARNO1IN");
-  EXPECT_EQ(rows[2], std::string(80, 'A'));
-  EXPECT_EQ(rows[3], std::string(20, 'A'));
-  EXPECT_EQ(rows[4], "");
-  EXPECT_EQ(rows[5], "");
-  EXPECT_EQ(rows[6], "Usage: VARNO1 inFileName.ext outFileName.ext NeiMa");
+  rows.resize(expected.size());
+  EXPECT_EQ(rows, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongTailTest, ::testing::Values(72, 80, 100, 160));
 
 TEST(TerminalScreen, ControlBytesInTheTextCannotDriveTheTerminal) {
   TempDir dir;
