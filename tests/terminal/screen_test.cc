@@ -84,6 +84,50 @@ TEST(TerminalScreen, ErrorReportWaitsForAKeyThenPutsTheTerminalBack) {
   ExpectTerminalPutBack(session);
 }
 
+// With either standard stream redirected the report ends the run at once, without a key wait.
+struct RedirectCase {
+  const char* name;
+  const char* redirection;   // appended to the command line
+  bool report_to_file;       // else on the screen
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
+
+class RedirectedReportTest : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectedReportTest, EndsWithoutAKeyWait) {
+  TempDir dir;
+  dir.Write("keys.txt", "x\r\n");
+  TmuxSession session(dir.path(), ToolCommand({"missing.txt", "out.txt", "4e00"}) + " " +
+                                      GetParam().redirection);
+  EXPECT_EQ(session.WaitForExit(), 53) << session.Screen();
+  std::string screen = session.Screen();
+  EXPECT_EQ(screen.find("Hit any key"), std::string::npos) << screen;
+  std::string report_seen = GetParam().report_to_file ? dir.Read("report.txt") : screen;
+  EXPECT_NE(report_seen.find("File not found in module VARNO1IN"), std::string::npos) << report_seen;
+  ExpectTerminalPutBack(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RedirectedReportTest,
+    ::testing::Values(RedirectCase{"InputFromAFile", "<keys.txt", false},
+                      RedirectCase{"OutputToAFile", ">report.txt", true}),
+    [](const ::testing::TestParamInfo<RedirectCase>& info) { return info.param.name; });
+
+TEST(TerminalScreen, WindowSizeGivesTheWidthAndTheTextView) {
+  TempDir dir;
+  std::string long_name(100, 'o');
+  TmuxSession session(dir.path(), ToolCommand({"missing.txt", long_name, "4e00"}), 100, 30);
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system")) << session.Screen();
+  std::string tail = "MISSING.TXT " + std::string(100, 'O') + " 4E00";
+  EXPECT_EQ(session.Row(3), tail.substr(0, 100));
+  EXPECT_EQ(session.Row(4), tail.substr(100));
+  EXPECT_EQ(session.Format("#{scroll_region_lower}"), "28");  // row 30 kept out
+  session.SendText("x");
+  EXPECT_EQ(session.WaitForExit(), 53);
+  EXPECT_EQ(session.Format("#{scroll_region_lower}"), "29");
+}
+
 TEST(TerminalScreen, KeysTypedBeforeTheKeyWaitAreDiscarded) {
   TempDir dir;
   // The tool starts only once the test has typed ahead, so those keys wait in the terminal's
