@@ -228,6 +228,21 @@ TEST_F(RedirectedOutputTest, ClearScreenWritesNothingAndKeepsTheColumn) {
   EXPECT_EQ(console.CurrentColumn(), 4);
 }
 
+TEST(RedirectedOutputWithDisplayTest, TextGoesToOutputWhileClearingTouchesOnlyTheDisplay) {
+  FakeHost host;
+  host.stdin_is_terminal = true;
+  host.has_display = true;  // the controlling terminal, with standard output in a file
+  Console console(host);
+  console.Start();
+  console.WriteText("abc");
+  EXPECT_EQ(host.Row(1), std::string(80, ' ')) << "output text reached the display";
+  host.PutCell(5, 5, 'x');
+  console.ClearScreen();
+  EXPECT_EQ(host.stdout_bytes, "abc");
+  EXPECT_EQ(host.Row(5), std::string(80, ' '));
+  EXPECT_EQ(console.CurrentColumn(), 4);
+}
+
 TEST_F(RedirectedOutputTest, NothingIsWrapped) {
   console.WriteTextLine(std::string(200, 'x'));
   EXPECT_EQ(host.stdout_bytes, std::string(200, 'x') + "\r\n");
