@@ -44,8 +44,7 @@ class EditorTest : public ::testing::Test {
     std::string shown = kPrompt + line;
     while (shown.back() == ' ') shown.pop_back();  // the pane's rows come trimmed
     return session->WaitUntil([&] {
-      return session->Row(kPromptRow) == shown &&
-             session->FormatNumber("#{cursor_y}") == row - 1 &&
+      return session->Row(kPromptRow) == shown && session->FormatNumber("#{cursor_y}") == row - 1 &&
              session->FormatNumber("#{cursor_x}") == column - 1;
     });
   }
@@ -96,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"DelDeletesAtThePosition", {"=hello", "Home", "DC"}, "ello", 0},
         EditCase{"BackspaceDeletesBefore", {"=hello", "Left", "Left", "BSpace"}, "helo", 2},
         EditCase{"EndGoesToTheEnd", {"=hello", "Home", "End"}, "hello", 5},
-        EditCase{"CtrlLeftToPreviousWord", {"=one two three", "C-Left", "C-Left"}, "one two three", 4},
+        EditCase{
+            "CtrlLeftToPreviousWord", {"=one two three", "C-Left", "C-Left"}, "one two three", 4},
         EditCase{"CtrlRightToNextWord", {"=one two three", "Home", "C-Right"}, "one two three", 4},
         EditCase{"EscEmptiesTheLine", {"=hello world", "Escape"}, "", 0}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
@@ -155,7 +155,9 @@ TEST_F(EditorTest, TextViewScrollsAndTheLastRowStaysBlank) {
       return session->FormatNumber("#{cursor_y}") == expected_row - 1 &&
              session->FormatNumber("#{cursor_x}") == kPromptLength &&
              session->Row(expected_row) == "What character do you want to find?";
-    })) << "refusal " << refusal << "\n" << session->Screen();
+    })) << "refusal "
+        << refusal << "\n"
+        << session->Screen();
   }
   EXPECT_EQ(session->Row(21), kPrompt + std::string("a,b"));
   EXPECT_EQ(session->Row(22), "");

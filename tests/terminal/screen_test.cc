@@ -15,9 +15,7 @@ namespace {
 TEST(TerminalScreen, BannerStandsInRowsOneToThreeOfAClearedScreen) {
   TempDir dir;
   TmuxSession session(dir.path(), "echo LEFTOVER; " + ToolCommand({}));
-  std::optional<int> exit_code = session.WaitForExit();
-  ASSERT_TRUE(exit_code.has_value()) << session.Screen();
-  EXPECT_EQ(*exit_code, 0);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Screen();
   std::vector<std::string> rows = session.Rows();
   ASSERT_GE(rows.size(), 7u);
   EXPECT_EQ(session.Screen().find("LEFTOVER"), std::string::npos) << "screen not cleared";
@@ -40,7 +38,8 @@ TEST_P(LongTailTest, StartsItsOwnRowAndWrapsAtTheWidth) {
   TmuxSession session(dir.path(), ToolCommand({std::string(length, 'a')}));
   ASSERT_EQ(session.WaitForExit(), 0) << session.Screen();
   std::vector<std::string> expected{"", "VARNO1IN"};
-  for (size_t at = 0; at < length; at += 80) expected.push_back(std::string(std::min<size_t>(80, length - at), 'A'));
+  for (size_t at = 0; at < length; at += 80)
+    expected.push_back(std::string(std::min<size_t>(80, length - at), 'A'));
   expected.insert(expected.end(), {"", "", "Usage: VARNO1 inFileName.ext outFileName.ext NeiMa"});
   std::vector<std::string> rows = session.Rows();
   rows.resize(expected.size());
@@ -87,8 +86,8 @@ TEST(TerminalScreen, ErrorReportWaitsForAKeyThenPutsTheTerminalBack) {
 // With either standard stream redirected the report ends the run at once, without a key wait.
 struct RedirectCase {
   const char* name;
-  const char* redirection;   // appended to the command line
-  bool report_to_file;       // else on the screen
+  const char* redirection;  // appended to the command line
+  bool report_to_file;      // else on the screen
 };
 
 void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
@@ -98,21 +97,23 @@ class RedirectedReportTest : public ::testing::TestWithParam<RedirectCase> {};
 TEST_P(RedirectedReportTest, EndsWithoutAKeyWait) {
   TempDir dir;
   dir.Write("keys.txt", "x\r\n");
-  TmuxSession session(dir.path(), ToolCommand({"missing.txt", "out.txt", "4e00"}) + " " +
-                                      GetParam().redirection);
+  TmuxSession session(
+      dir.path(), ToolCommand({"missing.txt", "out.txt", "4e00"}) + " " + GetParam().redirection);
   EXPECT_EQ(session.WaitForExit(), 53) << session.Screen();
   std::string screen = session.Screen();
   EXPECT_EQ(screen.find("Hit any key"), std::string::npos) << screen;
   std::string report_seen = GetParam().report_to_file ? dir.Read("report.txt") : screen;
-  EXPECT_NE(report_seen.find("File not found in module VARNO1IN"), std::string::npos) << report_seen;
+  EXPECT_NE(report_seen.find("File not found in module VARNO1IN"), std::string::npos)
+      << report_seen;
   ExpectTerminalPutBack(session);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RedirectedReportTest,
-    ::testing::Values(RedirectCase{"InputFromAFile", "<keys.txt", false},
-                      RedirectCase{"OutputToAFile", ">report.txt", true}),
-    [](const ::testing::TestParamInfo<RedirectCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, RedirectedReportTest,
+                         ::testing::Values(RedirectCase{"InputFromAFile", "<keys.txt", false},
+                                           RedirectCase{"OutputToAFile", ">report.txt", true}),
+                         [](const ::testing::TestParamInfo<RedirectCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(TerminalScreen, WindowSizeGivesTheWidthAndTheTextView) {
   TempDir dir;

@@ -67,7 +67,9 @@ TEST_P(BreakSignalTest, DoesNotDisturbTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, BreakSignalTest, ::testing::Values(kAtThePrompt, kInTheKeyWait),
-                         [](const ::testing::TestParamInfo<Moment>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Moment>& info) {
+                           return info.param.name;
+                         });
 
 struct EndingCase {
   const char* name;
@@ -88,13 +90,14 @@ TEST_P(EndingSignalTest, KilledRunPutsTheTerminalBack) {
   ExpectTerminalPutBack(session.value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EndingSignalTest,
-    ::testing::Values(EndingCase{"TermAtThePrompt", SIGTERM, kAtThePrompt},
-                      EndingCase{"TermInTheKeyWait", SIGTERM, kInTheKeyWait},
-                      EndingCase{"HangUpAtThePrompt", SIGHUP, kAtThePrompt},
-                      EndingCase{"HangUpInTheKeyWait", SIGHUP, kInTheKeyWait}),
-    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, EndingSignalTest,
+                         ::testing::Values(EndingCase{"TermAtThePrompt", SIGTERM, kAtThePrompt},
+                                           EndingCase{"TermInTheKeyWait", SIGTERM, kInTheKeyWait},
+                                           EndingCase{"HangUpAtThePrompt", SIGHUP, kAtThePrompt},
+                                           EndingCase{"HangUpInTheKeyWait", SIGHUP, kInTheKeyWait}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(SignalTest, BrokenPipeOnStandardOutputDoesNotEndTheRun) {
   dir.Write("in.txt", "abcd\r\n");

@@ -62,7 +62,9 @@ int RunBounded(const std::vector<std::string>& arguments, std::string& output) {
   int status = 0;
   bool ended = false;
   while (!ended) {
-    struct pollfd pfd {pipe_fds[0], POLLIN, 0};
+    struct pollfd pfd {
+      pipe_fds[0], POLLIN, 0
+    };
     int ready = poll(&pfd, 1, static_cast<int>(kPollStep.count()));
     if (ready > 0) {
       char buffer[4096];
@@ -119,8 +121,7 @@ std::string ToolCommand(const std::vector<std::string>& arguments) {
   return command;
 }
 
-TmuxSession::TmuxSession(std::string directory, const std::string& command, int columns,
-                         int rows)
+TmuxSession::TmuxSession(std::string directory, const std::string& command, int columns, int rows)
     : directory_(std::move(directory)), socket_(UniqueSocketName()) {
   // The pane records the terminal modes around the command and its exit code, then stays
   // (sleeping) so that the screen and the terminal state can still be read; killing the server
