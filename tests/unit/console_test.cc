@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"TabFromBeforeStop", 9, 3, 8, 3, 9},
                       CommandCase{"TabOnAStopStillMoves", 9, 3, 9, 3, 17},
                       CommandCase{"TabFromLastColumn", 9, 3, 80, 3, 81},
+                      CommandCase{"TabBeyondTheRowGoesOnInTheNext", 9, 3, 81, 4, 9},
                       CommandCase{"LineFeedIsLineEnd", 10, 3, 40, 4, 1},
                       CommandCase{"CarriageReturnIsLineEnd", 13, 3, 40, 4, 1},
                       CommandCase{"LineEndBeyondTheRow", 13, 3, 81, 4, 1},
