@@ -1,10 +1,76 @@
 #include "main/scan.h"
 
+#include "main/context_output.h"
+#include "main/context_writer.h"
+#include "main/scan_engine.h"
+#include "main/scan_reference.h"
+
 namespace varno1 {
+namespace {
+
+// Context lines through the channel's writing operations, for an output device.
+class ChannelOutput final : public ScanOutput {
+ public:
+  explicit ChannelOutput(Runtime& runtime) : runtime_(runtime) {}
+  void RejectLine(size_t length) override { CheckLine(runtime_, length); }
+  void WriteContextLine(std::string_view window, std::string_view tag) override {
+    varno1::WriteContextLine(runtime_, window, tag);
+  }
+
+ private:
+  Runtime& runtime_;
+};
+
+// Context lines assembled in the buffer of an output disk file.
+class InPlaceOutput final : public ScanOutput {
+ public:
+  explicit InPlaceOutput(Runtime& runtime) : runtime_(runtime), writer_(runtime) {}
+  void RejectLine(size_t length) override {
+    writer_.Commit();
+    CheckLine(runtime_, length);
+  }
+  void WriteContextLine(std::string_view window, std::string_view tag) override {
+    writer_.Write(window, tag);
+  }
+  void Commit() { writer_.Commit(); }
+
+ private:
+  Runtime& runtime_;
+  InPlaceContextWriter writer_;
+};
+
+template <class Output>
+void ScanBlocks(Runtime& runtime, const ByteString& key, Output& output) {
+  ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
+  for (;;) {
+    if constexpr (std::is_same_v<Output, InPlaceOutput>) output.Commit();
+    // A read inside a line belongs to reading that line; between lines, to the end test.
+    runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
+    std::string_view block = runtime.channels.ReadBlock(kInputChannel);
+    if (block.empty()) break;
+    engine.Feed(block);
+  }
+  engine.Finish();
+  if constexpr (std::is_same_v<Output, InPlaceOutput>) output.Commit();
+}
+
+}  // namespace
 
 void Scan(Runtime& runtime, const ByteString& key) {
-  (void)runtime;
-  (void)key;
+  // A device gives a byte at a time, and a device named by its word keeps the LF after a CR
+  // for the next line: its own line reader is the one to follow.
+  if (!runtime.channels.IdentityOf(kInputChannel)) {
+    ScanLineByLine(runtime, key);
+    return;
+  }
+  WriteProgress(runtime);
+  if (runtime.channels.IdentityOf(kOutputChannel)) {
+    InPlaceOutput output(runtime);
+    ScanBlocks(runtime, key, output);
+  } else {
+    ChannelOutput output(runtime);
+    ScanBlocks(runtime, key, output);
+  }
 }
 
 }  // namespace varno1

@@ -15,6 +15,8 @@ namespace {
 // Disk files move through the system in large blocks; what the user sees is the same as with
 // small ones. Character devices move one byte at a time.
 constexpr size_t kDiskBlock = 256 * 1024;
+// The system copies to and from a buffer that starts on a cache line several times faster.
+constexpr std::align_val_t kBufferAlignment{64};
 constexpr size_t kLookBack = 128;  // how far back from the end appending looks for 0x1A
 constexpr size_t kMaxLineLength = 32766;
 constexpr uint8_t kEndOfData = 0x1A;
@@ -23,24 +25,6 @@ constexpr uint8_t kLf = 0x0A;
 constexpr std::string_view kLineEnd = "\r\n";
 
 const char* SerialPortPath(Device device) { return device == Device::kCom1 ? "/dev/ttyS0" : "/dev/ttyS1"; }
-
-bool HasWildcard(std::string_view part) { return part.find_first_of("*?") != std::string_view::npos; }
-
-char ToCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// "*" stands for any bytes, "?" for one; letters match without regard to case.
-bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip) {
-      if (MatchesPattern(pattern.substr(1), name.substr(skip))) return true;
-    }
-    return false;
-  }
-  if (name.empty()) return false;
-  if (pattern.front() != '?' && ToCapital(pattern.front()) != ToCapital(name.front())) return false;
-  return MatchesPattern(pattern.substr(1), name.substr(1));
-}
 
 }  // namespace
 
@@ -57,7 +41,10 @@ struct Channels::Record {
   size_t buffer_size = 0;
   size_t count = 0;     // bytes the last read put into the buffer (cut at a 0x1A)
   size_t position = 0;  // reading: the next byte to hand out; writing: bytes waiting
-  std::unique_ptr<uint8_t[]> buffer;
+  struct AlignedDelete {
+    void operator()(uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
+  };
+  std::unique_ptr<uint8_t[], AlignedDelete> buffer;
   ByteString full_path;
   FileIdentity identity;
   Record* next = nullptr;
@@ -109,7 +96,7 @@ void Channels::CheckNewChannel(std::string_view name, int channel) {
 Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device device, bool character_device) {
   auto* record = new (std::nothrow) Record;
   size_t size = character_device ? 1 : kDiskBlock;
-  uint8_t* buffer = record != nullptr ? new (std::nothrow) uint8_t[size] : nullptr;
+  uint8_t* buffer = record != nullptr ? new (kBufferAlignment, std::nothrow) uint8_t[size] : nullptr;
   if (buffer == nullptr) {
     delete record;
     if (handle >= 0) host_.CloseFile(handle);
@@ -248,27 +235,25 @@ int Channels::OpenExistingForAppending(const std::string& path) {
   }
   host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
   if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) {
-    return OpenForReadingAndWriting(path);  // reports the refusal
-  }
+  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
   CreateEmptyFile(path);
-  return OpenForReadingAndWriting(path);
+  opened = host_.OpenFile(path, host::Access::kReadWrite);
+  if (!opened.ok()) RaiseAppendingRefusal(path, opened.error);
+  return static_cast<int>(opened.value);
 }
 
-// Opens for reading and writing; a refusal is reported as for an existing output file.
-int Channels::OpenForReadingAndWriting(const std::string& path) {
-  host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
-  if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) == RefusalKind::kAccessDenied) {
-    // A file that can be opened for writing only is still refused.
+// A file that is refused for reading and writing but can be opened for writing only is still
+// refused, as access denied.
+void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) {
+  if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
     if (write_only.ok()) {
       host_.CloseFile(static_cast<int>(write_only.value));
       end_.RaiseError(kPathFileAccessError);
     }
-    end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, write_only.error, false));
+    system_error = write_only.error;
   }
-  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, opened.error, false));
+  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, system_error, false));
 }
 
 void Channels::CreateEmptyFile(const std::string& path) {
@@ -474,6 +459,18 @@ void Channels::WriteTextLine(int channel, std::string_view text) {
   if (record->character_device) Flush(record, false);
 }
 
+std::span<char> Channels::WriteSpace(int channel) {
+  Record* record = WritableRecord(channel);
+  if (record->position == record->buffer_size) Flush(record, false);
+  return {reinterpret_cast<char*>(record->buffer.get()) + record->position,
+          record->buffer_size - record->position};
+}
+
+void Channels::CommitWrite(int channel, size_t bytes) {
+  Record* record = WritableRecord(channel);
+  record->position += std::min(bytes, record->buffer_size - record->position);
+}
+
 // --- closing -------------------------------------------------------------------------------
 
 void Channels::CloseChannel(int channel) {
@@ -536,7 +533,8 @@ void Channels::DeleteEntry(const std::string& host_path, const ByteString& full_
   host::FileInfo info;
   if (!host_.Status(host_path, info).ok() || info.type != host::FileType::kRegular) end_.RaiseError(kFileNotFound);
   FileIdentity identity{info.device, info.inode};
-  if (only != nullptr && identity != *only) end_.RaiseError(kFileNotFound);
+  // The empty-file rule: only the very file that was measured, and only while it is empty.
+  if (only != nullptr && (identity != *only || info.size != 0)) end_.RaiseError(kFileNotFound);
   if (FindDiskFile(full_path, &identity) != nullptr) end_.RaiseError(kFileAlreadyOpen);
   if (!info.writable) end_.RaiseError(kPathFileAccessError);  // read-only, for every user
   host::SysResult removed = host_.RemoveFile(host_path);

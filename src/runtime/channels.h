@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "host/host.h"
@@ -50,6 +51,13 @@ class Channels final : public ChannelCloser {
   // ended, and for a disk file it stops before the first 0x1A, as taking bytes does.
   std::string_view ReadBlock(int channel);
 
+  // For a writer that assembles text in place, on a disk file open for writing or appending:
+  // the free part of the channel's buffer, which is written out first when it is full (with
+  // the failures of writing). Bytes put there are text once CommitWrite counts them; the
+  // space is valid until the next call on the channel.
+  std::span<char> WriteSpace(int channel);
+  void CommitWrite(int channel, size_t bytes);
+
   void CloseAllChannels() override { CloseAll(); }
 
  private:
@@ -69,7 +77,7 @@ class Channels final : public ChannelCloser {
 
   void OpenDevice(const InterpretedName& name, int channel, Mode mode);
   int OpenExistingForAppending(const std::string& path);
-  int OpenForReadingAndWriting(const std::string& path);
+  [[noreturn]] void RaiseAppendingRefusal(const std::string& path, int system_error);
   void CreateEmptyFile(const std::string& path);
   void PlaceAppendPosition(Record* record);
 

@@ -1,0 +1,21 @@
+#include "main/context_output.h"
+
+namespace varno1 {
+
+void WriteProgress(Runtime& runtime) {
+  runtime.end.SetStep(steps::kWriteProgress);
+  runtime.console.WriteTextLine("Processing... patience");
+}
+
+void WriteContextLine(Runtime& runtime, std::string_view window, std::string_view tag) {
+  runtime.end.SetStep(steps::kWriteWindow);
+  if (tag.empty()) {
+    runtime.channels.WriteTextLine(kOutputChannel, window);
+    return;
+  }
+  runtime.channels.WriteText(kOutputChannel, window);
+  runtime.end.SetStep(steps::kWriteTag);
+  runtime.channels.WriteTextLine(kOutputChannel, tag);
+}
+
+}  // namespace varno1

@@ -1,0 +1,89 @@
+// The block scanner: finds the context lines of a text handed over in blocks of any size, with
+// the same lines, tags, windows and line failures as reading it line by line and scanning each
+// padded line. One pass over each block finds line ends, dropped NUL bytes and key candidates
+// together; line start and alignment are looked at only at a candidate, and a line is copied
+// only when it is carried across blocks, holds a NUL or has more occurrences than fit the
+// list of one line. Memory is fixed when the engine is made.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "main/line_limits.h"
+#include "main/padded_line.h"
+
+namespace varno1 {
+
+// Where the engine's results go.
+class ScanOutput {
+ public:
+  // A line longer than `LineLimits::scanned`, once it is complete or, beyond
+  // `LineLimits::read`, as soon as that is known: ends the run with the error that reading
+  // and padding it would give. The engine relies on it not returning for such a line.
+  virtual void RejectLine(size_t length) = 0;
+  // One context line: the window, then the tag (empty before the first marker line).
+  virtual void WriteContextLine(std::string_view window, std::string_view tag) = 0;
+
+ protected:
+  ~ScanOutput() = default;
+};
+
+class ScanEngine {
+ public:
+  ScanEngine(std::string_view key, LineLimits limits, ScanOutput& output);
+  ScanEngine(const ScanEngine&) = delete;
+  ScanEngine& operator=(const ScanEngine&) = delete;
+
+  // The next bytes of the text, in order; lines may run across blocks.
+  void Feed(std::string_view block);
+  // The text has ended: a last line without a line end is scanned now.
+  void Finish();
+  // True while bytes of an unfinished line are held (the next read belongs to that line).
+  bool InsideLine() const { return in_line_; }
+
+  // How the key is searched: by its first bytes in the block pass, or line by line.
+  enum class KeyMode { kOneByte, kLeadingPair, kLineByLine };
+
+ private:
+  static constexpr size_t kMaxHitsPerLine = 256;
+  struct LineState;
+
+  template <KeyMode mode>
+  const char* ScanRegion(const char* begin, const char* end);
+  template <KeyMode mode>
+  void TakeByte(LineState& line, const char* p, const char* end);
+  void FinishLine(const LineState& line, const char* line_end);
+  void WriteHit(const char* line, size_t length, size_t offset);
+  const char* CarryLine(const char* p, const char* end);
+  void CompleteCarriedLine();
+  void ScanLine(std::string_view line);
+  void SetTagFrom(std::string_view line);
+  std::string_view Tag() const { return tagged_ ? std::string_view(tag_.data(), kTagLength) : ""; }
+  size_t WindowWidth() const { return tagged_ ? kTaggedWindowLength : kWindowLength; }
+
+  std::string key_;
+  KeyMode mode_;
+  LineLimits limits_;
+  ScanOutput& output_;
+
+  std::array<char, kTagLength> tag_{};
+  bool tagged_ = false;
+
+  // The line being carried across blocks, NUL bytes dropped; also the compacted copy of a
+  // line that held NUL bytes.
+  std::unique_ptr<char[]> line_;
+  size_t line_length_ = 0;
+  bool in_line_ = false;
+  bool pending_cr_ = false;  // the line ended with a CR; a LF right after it is consumed
+  char last_taken_ = 0;      // the byte taken before this one for the line, 0 when none
+
+  std::unique_ptr<char[]> padded_;
+  std::array<uint32_t, kMaxHitsPerLine> hits_{};
+  std::array<char, kWindowLength> window_{};
+};
+
+}  // namespace varno1

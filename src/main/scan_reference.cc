@@ -1,0 +1,28 @@
+#include "main/scan_reference.h"
+
+#include "main/context_output.h"
+#include "main/line_limits.h"
+#include "main/padded_line.h"
+
+namespace varno1 {
+
+void ScanLineByLine(Runtime& runtime, const ByteString& key) {
+  WriteProgress(runtime);
+  ByteString tag;
+  for (;;) {
+    runtime.end.SetStep(steps::kTestEndOfInput);
+    if (runtime.channels.AtEndOfFile(kInputChannel)) return;
+    runtime.end.SetStep(steps::kReadInputLine);
+    ByteString line = runtime.channels.ReadLine(kInputChannel);
+    CheckPadding(runtime, line.size());
+    ByteString padded(line.size() + 2 * kMargin, ' ');
+    PadLine(line, padded.data());
+    if (IsMarkerLine(line)) tag = padded.substr(kMargin + kTagSource - 1, kTagLength);
+    size_t width = tag.empty() ? kWindowLength : kTaggedWindowLength;
+    ForEachWrittenOccurrence(padded, key, [&](size_t m) {
+      WriteContextLine(runtime, WindowAt(padded, m, width), tag);
+    });
+  }
+}
+
+}  // namespace varno1

@@ -1,0 +1,163 @@
+// The tool's scan against the plain line-by-line scan, both run on real files through the
+// channels: the same output file, the same report and the same exit code, for random texts
+// and keys and for lines at and past the limits.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "main/line_limits.h"
+#include "main/padded_line.h"
+#include "main/scan.h"
+#include "main/scan_reference.h"
+#include "runtime/runtime.h"
+#include "unit/fake_host.h"
+
+namespace varno1 {
+namespace {
+
+using testing::FakeHost;
+using testing::RunEnded;
+
+struct Outcome {
+  int exit_code;
+  std::string report;
+  std::string output;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  return os << "exit " << o.exit_code << ", report [" << o.report << "], " << o.output.size()
+            << " output bytes";
+}
+
+// Works inside a fresh temporary directory and removes it with the two files afterwards.
+class ScanAgreement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/v1sXXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(previous_), 0);
+    std::remove((dir_ + "/IN.TXT").c_str());
+    std::remove((dir_ + "/OUT.TXT").c_str());
+    rmdir(dir_.c_str());
+  }
+
+  using ScanFunction = void (*)(Runtime&, const ByteString&);
+
+  static Outcome Run(ScanFunction scan, const std::string& input, const ByteString& key,
+                     const std::string& old_output, size_t storage) {
+    std::ofstream("IN.TXT", std::ios::binary) << input;
+    std::ofstream("OUT.TXT", std::ios::binary) << old_output;
+    FakeHost host;
+    Runtime runtime(host, storage);
+    int exit_code = -1;
+    try {
+      runtime.console.Start();
+      runtime.channels.OpenForReading("IN.TXT", 1);
+      runtime.channels.OpenForAppending("OUT.TXT", 2);
+      scan(runtime, key);
+      runtime.end.EndRun();
+    } catch (const RunEnded& ended) {
+      exit_code = ended.exit_code;
+    }
+    std::stringstream output;
+    output << std::ifstream("OUT.TXT", std::ios::binary).rdbuf();
+    return {exit_code, host.stdout_bytes, output.str()};
+  }
+
+  static void ExpectSame(const std::string& input, const ByteString& key,
+                         size_t storage = kDefaultTextStorage, const std::string& old = "") {
+    Outcome fast = Run(&Scan, input, key, old, storage);
+    Outcome plain = Run(&ScanLineByLine, input, key, old, storage);
+    EXPECT_EQ(fast, plain) << "input of " << input.size() << " bytes, key of " << key.size();
+  }
+
+  std::string dir_;
+  char previous_[4096] = {};
+};
+
+std::string RandomText(std::mt19937& rng, const std::string& key) {
+  static const std::string kBytes = std::string("XYa \r\n\r\r\n\n\0\xb5\xc4", 13);
+  std::string text;
+  int lines = static_cast<int>(rng() % 400);
+  for (int line = 0; line < lines; ++line) {
+    if (rng() % 10 == 0) text += 'a';
+    size_t length = rng() % 20 == 0 ? rng() % 2000 : rng() % 60;
+    for (size_t i = 0; i < length; ++i) {
+      text += rng() % 5 == 0 ? key : std::string(1, kBytes[rng() % kBytes.size()]);
+    }
+    if (rng() % 5 != 0) text += "\r\n";
+  }
+  if (rng() % 6 == 0) text.insert(rng() % (text.size() + 1), "\x1a");
+  return text;
+}
+
+TEST_F(ScanAgreement, RandomTextsAndKeys) {
+  std::mt19937 rng(1222);
+  const std::string keys[] = {"",   "X",  " ",  "\n",   "XX",     "\xb5\xc4", "  ",
+                              "a ", "XYX", "X\r", "XaXa", std::string("X\0", 2)};
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& key : keys) {
+      std::string text = RandomText(rng, key.empty() ? "Y" : key);
+      if (text.empty()) text = "a";
+      ExpectSame(text, key);
+    }
+  }
+}
+
+TEST_F(ScanAgreement, LongLinesAroundTheLimits) {
+  for (size_t length : {kMaxScannedLine, kMaxScannedLine + 1, kMaxLineLength,
+                        kMaxLineLength + 1, size_t{300000}}) {
+    std::string line(length, 'X');
+    line.replace(length / 2 & ~size_t{1}, 2, "\xb5\xc4");
+    ExpectSame("\xb5\xc4 first\r\n" + line + "\r\n\xb5\xc4 after\r\n", "\xb5\xc4");
+    ExpectSame("\xb5\xc4 first\r\n" + line, "\xb5\xc4");  // no line end
+  }
+}
+
+// A small text storage runs out before the length limits are met.
+TEST_F(ScanAgreement, SmallTextStorage) {
+  for (size_t storage : {size_t{200}, size_t{1000}, size_t{32766}, size_t{65600}}) {
+    for (size_t length : {size_t{60}, size_t{64}, size_t{65}, size_t{464}, size_t{465},
+                          size_t{1001}, size_t{32767}, size_t{40000}}) {
+      ExpectSame("XX\r\n" + std::string(length, 'X') + "\r\nXX\r\n", "XX", storage);
+    }
+  }
+}
+
+// The output file meets a size limit at its first full buffer: both scans stop at the same
+// byte with the same report, located at the window or at the tag as the first byte that no
+// longer fits belongs to.
+TEST_F(ScanAgreement, FullDiskAtAWindowOrAtATag) {
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += "a XX" + std::string(i % 50, 'Y') + "XX\r\n";
+  for (int shift = 0; shift < 41; ++shift) {
+    std::string untagged;
+    for (int i = 0; i < shift; ++i) untagged += std::string(i, 'Y') + "XX\r\n";
+    ExpectSame(untagged + body, "XX");
+  }
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+  std::signal(SIGXFSZ, old_handler);
+}
+
+}  // namespace
+}  // namespace varno1

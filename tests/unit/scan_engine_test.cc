@@ -1,0 +1,194 @@
+// The block scanner over in-memory text, against a plain model that splits the text into lines
+// byte by byte and searches each padded line, whatever the block sizes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main/padded_line.h"
+#include "main/scan_engine.h"
+
+namespace varno1 {
+namespace {
+
+struct LineRejected {
+  size_t length;
+};
+
+class RecordingOutput final : public ScanOutput {
+ public:
+  std::vector<std::string> lines;
+  void RejectLine(size_t length) override { throw LineRejected{length}; }
+  void WriteContextLine(std::string_view window, std::string_view tag) override {
+    lines.push_back(std::string(window) + std::string(tag));
+  }
+};
+
+constexpr LineLimits kFullLimits{kMaxLineLength, kMaxScannedLine};
+
+// Feeds `text` in blocks of the given sizes, cycling through them.
+std::vector<std::string> RunEngine(std::string_view key, std::string_view text,
+                                   const std::vector<size_t>& block_sizes,
+                                   LineLimits limits = kFullLimits) {
+  RecordingOutput output;
+  ScanEngine engine(key, limits, output);
+  size_t at = 0;
+  for (size_t i = 0; at < text.size(); ++i) {
+    size_t size = std::min(block_sizes[i % block_sizes.size()], text.size() - at);
+    engine.Feed(text.substr(at, size));
+    at += size;
+  }
+  engine.Finish();
+  return output.lines;
+}
+
+// The lines of a text as reading takes them: CR ends a line unless a LF came just before it,
+// a LF right after the CR goes with it, NUL is dropped, the last line needs no line end.
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  char before = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    open = true;
+    if (c == '\r' && before != '\n') {
+      lines.push_back(line);
+      line.clear();
+      open = false;
+      before = 0;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    before = c;
+    if (c != '\0') line += c;
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> RunModel(std::string_view key, std::string_view text) {
+  std::vector<std::string> out;
+  std::string tag;
+  for (const std::string& line : SplitLines(text)) {
+    std::string padded = std::string(36, ' ') + line + std::string(36, ' ');
+    if (!line.empty() && line[0] == 'a') tag = padded.substr(38, 4);
+    size_t width = tag.empty() ? 80 : 76;
+    ForEachWrittenOccurrence(padded, key, [&](size_t m) {
+      out.push_back(padded.substr(m - 37, width) + tag);
+    });
+  }
+  return out;
+}
+
+// Text of short and long lines over a small alphabet that holds the key's bytes, line ends in
+// every arrangement, NUL, 0x1A, spaces and marker lines.
+std::string RandomText(std::mt19937& rng, std::string_view key) {
+  std::string alphabet = "XYab \r\n\r\n";
+  alphabet += std::string("\0\x1a", 2);
+  alphabet += key;
+  alphabet += key;
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length_kind(0, 19);
+  std::string text;
+  for (int line = 0; line < 60; ++line) {
+    int kind = length_kind(rng);
+    size_t length = kind == 0 ? 0 : kind < 16 ? rng() % 90 : rng() % 1500;
+    if (rng() % 8 == 0) text += 'a';
+    for (size_t i = 0; i < length; ++i) {
+      if (rng() % 6 == 0) {
+        text += key.empty() ? "X" : std::string(key);
+      } else {
+        text += alphabet[pick(rng)];
+      }
+    }
+    if (rng() % 4 != 0) text += "\r\n";
+  }
+  return text;
+}
+
+class EngineAgreement : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EngineAgreement, GivesTheModelsLinesForAnyBlockSizes) {
+  const std::string& key = GetParam();
+  std::mt19937 rng(20261222);
+  const std::vector<std::vector<size_t>> splits = {
+      {1}, {2, 3}, {63, 64, 65, 1}, {4096}, {65536}, {7, 1000, 129}};
+  for (int round = 0; round < 12; ++round) {
+    std::string text = RandomText(rng, key);
+    std::vector<std::string> expected = RunModel(key, text);
+    for (const auto& split : splits) {
+      ASSERT_EQ(RunEngine(key, text, split), expected)
+          << "round " << round << ", first block " << split[0];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EngineAgreement,
+    ::testing::Values(std::string(""), std::string("X"), std::string("\n"), std::string(" "),
+                      std::string("XY"), std::string("XX"), std::string("  "),
+                      std::string("X "), std::string("\xb5\xc4"), std::string("\n\r"),
+                      std::string("X\0", 2), std::string("XYX"), std::string("XYXY"),
+                      std::string("aX X")));
+
+TEST(Engine, ManyOccurrencesInOneLineAreAllWritten) {
+  std::string line(4000, 'X');
+  std::vector<std::string> lines = RunEngine("XX", line + "\r\n", {65536});
+  EXPECT_EQ(lines.size(), 2000u);
+  EXPECT_EQ(lines, RunModel("XX", line + "\r\n"));
+}
+
+// The windows come from the line itself; spaces stand for the margins.
+TEST(Engine, WindowsNearTheMarginsMatchThePaddedLine) {
+  for (size_t length : {1, 2, 3, 10, 36, 37, 38, 43, 44, 45, 80, 81, 120}) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      std::string line(length, '.');
+      line.replace(at, 2, "XY");
+      std::string text = line + "\r\n" + "a" + line + "\r\n";
+      EXPECT_EQ(RunEngine("XY", text, {65536}), RunModel("XY", text))
+          << "length " << length << ", at " << at;
+    }
+  }
+}
+
+struct LimitCase {
+  size_t length;
+  bool rejected;
+  size_t reported;  // the length the rejection names
+};
+
+class EngineLimits : public ::testing::TestWithParam<LimitCase> {};
+
+// A line too long is rejected before its own context lines, after those of earlier lines,
+// and as soon as it is longer than reading allows, however it is split into blocks.
+TEST_P(EngineLimits, RejectsLinesBeyondTheLimitsAfterEarlierOutput) {
+  const LimitCase& c = GetParam();
+  constexpr LineLimits kSmall{100, 50};
+  std::string text = "XY\r\n" + std::string(c.length, 'X') + "\r\nXY\r\n";
+  for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {1}, {33}}) {
+    RecordingOutput output;
+    ScanEngine engine("XY", kSmall, output);
+    try {
+      for (size_t at = 0; at < text.size(); at += split[0]) {
+        engine.Feed(std::string_view(text).substr(at, split[0]));
+      }
+      engine.Finish();
+      EXPECT_FALSE(c.rejected);
+      EXPECT_EQ(output.lines.size(), 2u);
+    } catch (const LineRejected& rejected) {
+      EXPECT_TRUE(c.rejected);
+      EXPECT_EQ(rejected.length, c.reported);
+      EXPECT_EQ(output.lines.size(), 1u);  // the first line's only
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, EngineLimits,
+                         ::testing::Values(LimitCase{50, false, 0}, LimitCase{51, true, 51},
+                                           LimitCase{100, true, 100}, LimitCase{101, true, 101},
+                                           LimitCase{5000, true, 101}));
+
+}  // namespace
+}  // namespace varno1
