@@ -20,7 +20,7 @@ constexpr int kPromptLength = sizeof kPrompt - 1;
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.Write("in.txt", "abcd\r\n");
+    dir.Write("in.txt", "xyab\r\n");
     session.emplace(dir.path(), ToolCommand({"in.txt", "out.txt"}));
     ASSERT_TRUE(session->WaitForText("What character do you want to find?")) << session->Screen();
   }
@@ -100,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlRightToNextWord", {"=one two three", "Home", "C-Right"}, "one two three", 4},
         EditCase{"EscEmptiesTheLine", {"=hello world", "Escape"}, "", 0}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST_F(EditorTest, TypedLineIsTheKeyOfTheScan) {
+  Type({{"ab"}, {"Enter", true}});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Screen();
+  EXPECT_EQ(session->Row(kPromptRow), kPrompt + std::string("ab"));
+  EXPECT_EQ(session->Row(kPromptRow + 1), "Processing... patience");
+  // The one aligned occurrence, at byte 3: the key stands at bytes 37 and 38.
+  EXPECT_EQ(dir.Read("OUT.TXT"), std::string(34, ' ') + "xyab" + std::string(36, ' ') + "\r\n");
+  ExpectTerminalPutBack(session.value());
+}
 
 TEST_F(EditorTest, LineLongerThanTheRowWrapsWhileTyping) {
   std::string text(50, 'w');

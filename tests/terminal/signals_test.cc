@@ -26,7 +26,7 @@ std::string ToolWithPid(const std::vector<std::string>& arguments) {
 class SignalTest : public ::testing::Test {
  protected:
   void Start(const std::vector<std::string>& arguments) {
-    dir.Write("in.txt", "abcd\r\n");
+    dir.Write("in.txt", "xyab\r\n");
     session.emplace(dir.path(), ToolWithPid(arguments));
   }
   void Signal(int signal_number) {
@@ -100,17 +100,18 @@ INSTANTIATE_TEST_SUITE_P(Table, EndingSignalTest,
                          });
 
 TEST_F(SignalTest, BrokenPipeOnStandardOutputDoesNotEndTheRun) {
-  dir.Write("in.txt", "abcd\r\n");
+  dir.Write("in.txt", "xyab\r\n");
   // The reader of the pipe closes its end before the tool starts, so every write the tool makes
   // to standard output meets a broken pipe.
   std::string command = "{ while [ ! -e reader-gone ]; do sleep 0.02; done; " +
-                        ToolCommand({"in.txt", "out.txt", "4e00"}) +
+                        ToolCommand({"in.txt", "out.txt", "6162"}) +
                         "; echo $? >tool.exit; } | sh -c 'exec 0<&-; : >reader-gone'";
   session.emplace(dir.path(), command);
   ASSERT_TRUE(session->WaitForExit().has_value()) << session->Screen();
   ASSERT_TRUE(session->WaitUntil([&] { return !dir.Read("tool.exit").empty(); }));
   EXPECT_EQ(dir.Read("tool.exit"), "0\n");
-  EXPECT_TRUE(dir.Exists("OUT.TXT"));
+  // The scan went on to its end and the output file was closed with its context line.
+  EXPECT_EQ(dir.Read("OUT.TXT"), std::string(34, ' ') + "xyab" + std::string(36, ' ') + "\r\n");
   ExpectTerminalPutBack(session.value());
 }
 
