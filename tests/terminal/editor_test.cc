@@ -133,7 +133,8 @@ TEST_F(EditorTest, LineLongerThanTheRowWrapsWhileTyping) {
 TEST_F(EditorTest, CtrlCBreaksAfterTheTypedTextAndWaitsForAKey) {
   Type({{"hello world"}, {"Left", true}, {"Left", true}, {"Home", true}});
   ASSERT_TRUE(WaitForEcho("hello world", kPromptRow, kPromptLength + 1)) << session->Screen();
-  session->SendKey("C-c");
+  // Keys typed right after the break key are discarded with it, so the key wait still waits.
+  session->SendBytes("\x03zz");
   ASSERT_TRUE(session->WaitForText("Hit any key to return to system")) << session->Screen();
   EXPECT_EQ(session->Row(kPromptRow), kPrompt + std::string("hello world*Break*"));
   EXPECT_EQ(session->Row(kPromptRow + 1), "Hit any key to return to system");
