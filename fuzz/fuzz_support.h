@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,13 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sizes reads come in, chosen by a byte of the input: whole, or small pieces of sizes that
+// put boundaries everywhere.
+inline size_t PieceSize(uint8_t choice) {
+  static constexpr size_t kPieces[] = {0, 1, 2, 3, 5, 8, 61, 509};
+  return kPieces[choice % 8];
 }
 
 inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }

@@ -59,7 +59,7 @@ void ReadBlocks(const std::string& file, size_t piece) {
 // The first byte chooses the size of the pieces reads come in; the rest is the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  size_t piece = data[0] % 8 == 0 ? 0 : data[0] % 8;
+  size_t piece = varno1::fuzz::PieceSize(data[0]);
   std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
   varno1::fuzz::WriteFile(varno1::fuzz::ScratchFile("IN"), file);
   varno1::fuzz::ReadLines(file, piece);

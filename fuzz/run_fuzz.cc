@@ -41,7 +41,7 @@ Scenario ReadScenario(FuzzedDataProvider& data) {
   Scenario s;
   s.typed_key = data.ConsumeBool();
   s.output_exists = data.ConsumeBool();
-  s.piece = data.ConsumeIntegralInRange<size_t>(0, 9);
+  s.piece = PieceSize(data.ConsumeIntegral<uint8_t>());
   if (s.typed_key) {
     s.key = TypableKey(data.ConsumeRandomLengthString(8));
   } else {

@@ -14,7 +14,8 @@
 //   host.ShortWrite(7, "OUT.TXT");                    // the disk fills after 7 bytes
 //
 // The host also tells which descriptors are still open, so that a test can see that every end
-// of the run closes what it opened.
+// of the run closes what it opened; which file calls were made, in order; and how many bytes
+// reads and writes really moved for each name.
 #pragma once
 
 #include <map>
@@ -63,6 +64,15 @@ class FaultyHost : public FakeHost {
   // Descriptors opened or created through this host and not closed yet, with their names.
   const std::map<int, std::string>& open_descriptors() const { return open_; }
 
+  struct Call {
+    FileCall call;
+    std::string name;  // the name, or the name a descriptor was opened under
+  };
+  const std::vector<Call>& calls() const { return calls_; }
+  // Bytes that successful reads gave from, and writes took to, the names that contain `part`.
+  size_t BytesRead(const std::string& part) const { return Moved(read_, part); }
+  size_t BytesWritten(const std::string& part) const { return Moved(written_, part); }
+
   host::SysResult OpenFile(const std::string& p, host::Access a) override {
     if (const Fault* f = Hit(FileCall::kOpen, p)) return host::SysResult::Error(f->error);
     return Opened(FakeHost::OpenFile(p, a), p);
@@ -73,13 +83,13 @@ class FaultyHost : public FakeHost {
   }
   host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
     if (const Fault* f = Hit(FileCall::kRead, NameOf(fd))) return host::SysResult::Error(f->error);
-    return FakeHost::ReadFile(fd, b, n);
+    return Count(read_, fd, FakeHost::ReadFile(fd, b, n));
   }
   host::SysResult WriteFile(int fd, const uint8_t* b, size_t n) override {
     const Fault* f = Hit(FileCall::kWrite, NameOf(fd));
-    if (f == nullptr) return FakeHost::WriteFile(fd, b, n);
+    if (f == nullptr) return Count(written_, fd, FakeHost::WriteFile(fd, b, n));
     if (!f->bytes_taken) return host::SysResult::Error(f->error);
-    return FakeHost::WriteFile(fd, b, std::min(n, *f->bytes_taken));
+    return Count(written_, fd, FakeHost::WriteFile(fd, b, std::min(n, *f->bytes_taken)));
   }
   host::SysResult SeekFile(int fd, int64_t o, host::Whence w) override {
     if (const Fault* f = Hit(FileCall::kSeek, NameOf(fd))) return host::SysResult::Error(f->error);
@@ -128,6 +138,7 @@ class FaultyHost : public FakeHost {
 
   // The fault that this call meets, if any; every armed fault counts the calls it matches.
   const Fault* Hit(FileCall call, const std::string& name) {
+    calls_.push_back({call, name});
     const Fault* hit = nullptr;
     for (Armed& armed : faults_) {
       if (armed.fault.call != call || name.find(armed.fault.path) == std::string::npos) continue;
@@ -146,8 +157,24 @@ class FaultyHost : public FakeHost {
     return result;
   }
 
+  host::SysResult Count(std::map<std::string, size_t>& moved, int fd, host::SysResult result) {
+    if (result.ok()) moved[NameOf(fd)] += static_cast<size_t>(result.value);
+    return result;
+  }
+
+  static size_t Moved(const std::map<std::string, size_t>& moved, const std::string& part) {
+    size_t total = 0;
+    for (const auto& [name, bytes] : moved) {
+      if (name.find(part) != std::string::npos) total += bytes;
+    }
+    return total;
+  }
+
   std::vector<Armed> faults_;
   std::map<int, std::string> open_;
+  std::vector<Call> calls_;
+  std::map<std::string, size_t> read_;
+  std::map<std::string, size_t> written_;
 };
 
 }  // namespace varno1::testing
