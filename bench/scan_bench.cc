@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "main/padded_line.h"
 #include "main/scan_engine.h"
@@ -94,6 +95,29 @@ void BM_PaddedLineSearch(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The classifier alone over a block that stays in the cache, as a just-read buffer does.
+void BM_ClassifyBlock(benchmark::State& state) {
+  std::string block = ProseText().substr(0, 256 * 1024 + 1);
+  size_t chunks = (block.size() - 1) / kChunk;
+  std::vector<ChunkMasks> masks(chunks);
+  ClassifyChunks classify = ClassifierFor(KeyMode::kLeadingPair);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(classify(block.data(), chunks, kAbsent[0], kAbsent[1], masks.data()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunks * kChunk));
+}
+
+// The engine over one block that stays in the cache.
+void BM_EngineBlock(benchmark::State& state) {
+  std::string block = ProseText().substr(0, 256 * 1024);
+  CountingOutput output;
+  ScanEngine engine(kAbsent, {kMaxScannedLine + 71, kMaxScannedLine}, output);
+  for (auto _ : state) engine.Feed(block);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * block.size()));
+}
+
+BENCHMARK(BM_ClassifyBlock);
+BENCHMARK(BM_EngineBlock);
 BENCHMARK(BM_LinesOnly);
 BENCHMARK(BM_FrequentKey);
 BENCHMARK(BM_VerseLinesOnly);

@@ -1,17 +1,25 @@
 #include "main/context_writer.h"
 
+#include <cstring>
+
 #include "main/file_steps.h"
+#include "main/line_limits.h"
 
 namespace varno1 {
 
 void InPlaceContextWriter::Commit() {
-  if (cursor_ != start_) runtime_.channels.CommitWrite(kOutputChannel, cursor_ - start_);
-  start_ = cursor_;
+  if (room != start_) runtime_.channels.CommitWrite(kOutputChannel, room - start_);
+  start_ = room;
 }
 
-// The buffer fills up inside this context line: the write that empties it happens at the byte
-// that no longer fits, located at the window or at the tag as that byte belongs to.
-void InPlaceContextWriter::WriteAcrossBufferEnd(std::string_view window, std::string_view tag) {
+void InPlaceContextWriter::RejectLine(size_t length) {
+  Commit();
+  CheckLine(runtime_, length);
+}
+
+// When the buffer fills up inside this context line, the write that empties it happens at the
+// byte that no longer fits, located at the window or at the tag as that byte belongs to.
+void InPlaceContextWriter::WriteContextLine(std::string_view window, std::string_view tag) {
   Put(window, steps::kWriteWindow);
   Step line_end_step = tag.empty() ? steps::kWriteWindow : steps::kWriteTag;
   Put(tag, line_end_step);
@@ -20,16 +28,16 @@ void InPlaceContextWriter::WriteAcrossBufferEnd(std::string_view window, std::st
 
 void InPlaceContextWriter::Put(std::string_view bytes, Step step) {
   while (!bytes.empty()) {
-    if (cursor_ == end_) {
+    if (room == room_end) {
       Commit();
       runtime_.end.SetStep(step);
       std::span<char> space = runtime_.channels.WriteSpace(kOutputChannel);
-      start_ = cursor_ = space.data();
-      end_ = space.data() + space.size();
+      start_ = room = space.data();
+      room_end = space.data() + space.size();
     }
-    size_t n = std::min(bytes.size(), static_cast<size_t>(end_ - cursor_));
-    std::memcpy(cursor_, bytes.data(), n);
-    cursor_ += n;
+    size_t n = std::min(bytes.size(), static_cast<size_t>(room_end - room));
+    std::memcpy(room, bytes.data(), n);
+    room += n;
     bytes.remove_prefix(n);
   }
 }

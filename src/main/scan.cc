@@ -21,29 +21,11 @@ class ChannelOutput final : public ScanOutput {
   Runtime& runtime_;
 };
 
-// Context lines assembled in the buffer of an output disk file.
-class InPlaceOutput final : public ScanOutput {
- public:
-  explicit InPlaceOutput(Runtime& runtime) : runtime_(runtime), writer_(runtime) {}
-  void RejectLine(size_t length) override {
-    writer_.Commit();
-    CheckLine(runtime_, length);
-  }
-  void WriteContextLine(std::string_view window, std::string_view tag) override {
-    writer_.Write(window, tag);
-  }
-  void Commit() { writer_.Commit(); }
-
- private:
-  Runtime& runtime_;
-  InPlaceContextWriter writer_;
-};
-
 template <class Output>
 void ScanBlocks(Runtime& runtime, const ByteString& key, Output& output) {
   ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
   for (;;) {
-    if constexpr (std::is_same_v<Output, InPlaceOutput>) output.Commit();
+    if constexpr (std::is_same_v<Output, InPlaceContextWriter>) output.Commit();
     // A read inside a line belongs to reading that line; between lines, to the end test.
     runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
     std::string_view block = runtime.channels.ReadBlock(kInputChannel);
@@ -51,7 +33,7 @@ void ScanBlocks(Runtime& runtime, const ByteString& key, Output& output) {
     engine.Feed(block);
   }
   engine.Finish();
-  if constexpr (std::is_same_v<Output, InPlaceOutput>) output.Commit();
+  if constexpr (std::is_same_v<Output, InPlaceContextWriter>) output.Commit();
 }
 
 }  // namespace
@@ -65,7 +47,7 @@ void Scan(Runtime& runtime, const ByteString& key) {
   }
   WriteProgress(runtime);
   if (runtime.channels.IdentityOf(kOutputChannel)) {
-    InPlaceOutput output(runtime);
+    InPlaceContextWriter output(runtime);
     ScanBlocks(runtime, key, output);
   } else {
     ChannelOutput output(runtime);

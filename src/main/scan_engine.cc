@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace varno1 {
 namespace {
@@ -16,38 +13,14 @@ constexpr char kLf = '\n';
 // Keys that can only match inside a line and hold no byte that ends or leaves the line are
 // searched in the block pass; a key with CR or NUL, an empty key or one that ends in a space
 // (it can run into the margin) is searched line by line on the padded line.
-ScanEngine::KeyMode ModeFor(std::string_view key) {
+KeyMode ModeFor(std::string_view key) {
   if (key.empty() || key.back() == ' ' || key.find_first_of(std::string_view("\r\0", 2)) !=
                                               std::string_view::npos) {
-    return ScanEngine::KeyMode::kLineByLine;
+    return KeyMode::kLineByLine;
   }
-  return key.size() == 1 ? ScanEngine::KeyMode::kOneByte : ScanEngine::KeyMode::kLeadingPair;
+  return key.size() == 1 ? KeyMode::kOneByte : KeyMode::kLeadingPair;
 }
 
-#if defined(__SSE2__)
-// One bit per byte of the 64 at p: a CR, a NUL or the start of the key's first one or two
-// bytes. Reads p[0..64] (one byte past the chunk for the second key byte).
-template <ScanEngine::KeyMode mode>
-inline uint64_t ChunkMask(const char* p, char first, char second) {
-  const __m128i cr = _mm_set1_epi8(kCr);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i k0 = _mm_set1_epi8(first);
-  const __m128i k1 = _mm_set1_epi8(second);
-  uint64_t mask = 0;
-  for (int i = 0; i < 4; ++i) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, zero));
-    if constexpr (mode == ScanEngine::KeyMode::kOneByte) {
-      hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, k0));
-    } else if constexpr (mode == ScanEngine::KeyMode::kLeadingPair) {
-      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i + 1));
-      hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v, k0), _mm_cmpeq_epi8(next, k1)));
-    }
-    mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(hit))) << (16 * i);
-  }
-  return mask;
-}
-#endif
 
 }  // namespace
 
@@ -62,6 +35,7 @@ struct ScanEngine::LineState {
 ScanEngine::ScanEngine(std::string_view key, LineLimits limits, ScanOutput& output)
     : key_(key),
       mode_(ModeFor(key)),
+      classify_(ClassifierFor(mode_)),
       limits_(limits),
       output_(output),
       line_(new char[kMaxLineLength + 1]),
@@ -87,67 +61,122 @@ void ScanEngine::Finish() {
 
 // Scans the complete lines of [begin, end) and returns where the unfinished last line starts.
 // The last byte is left to the carried line, so a CR found here always has a byte after it.
-template <ScanEngine::KeyMode mode>
+template <KeyMode mode>
 const char* ScanEngine::ScanRegion(const char* begin, const char* end) {
   if (end - begin < 2) return begin;
-  LineState line{begin};
-  const char* p = begin;
-#if defined(__SSE2__)
+  constexpr size_t kBatch = 64;  // chunks classified at a time: 4 KiB, their masks in L1
+  std::array<ChunkMasks, kBatch> masks;
   const char first = key_.empty() ? 0 : key_[0];
   const char second = key_.size() < 2 ? 0 : key_[1];
-  for (; end - p >= 65; p += 64) {
-    uint64_t mask = ChunkMask<mode>(p, first, second);
-    while (mask != 0) {
-      TakeByte<mode>(line, p + __builtin_ctzll(mask), end);
-      mask &= mask - 1;
+  LineState line{begin};
+  const char* p = begin;
+  while (static_cast<size_t>(end - p) > kChunk) {
+    size_t chunks = std::min(kBatch, static_cast<size_t>(end - p - 1) / kChunk);
+    size_t listed = classify_(p, chunks, first, second, masks.data());
+    for (size_t i = 0; i < listed; ++i) {
+      TakeChunk<mode>(line, p + masks[i].chunk * kChunk, masks[i], end);
     }
+    p += chunks * kChunk;
   }
-#endif
   for (const char* last = end - 1; p < last; ++p) {
     char c = *p;
     bool candidate = false;
-    if constexpr (mode == KeyMode::kOneByte) candidate = c == key_[0];
-    if constexpr (mode == KeyMode::kLeadingPair) candidate = c == key_[0] && p[1] == key_[1];
+    if constexpr (mode == KeyMode::kOneByte) candidate = c == first;
+    if constexpr (mode == KeyMode::kLeadingPair) candidate = c == first && p[1] == second;
     if (c == kCr || c == '\0' || candidate) TakeByte<mode>(line, p, end);
   }
   return line.start;
 }
 
-// A byte the pass stopped at: a CR, a NUL or a key candidate.
-template <ScanEngine::KeyMode mode>
+// The bytes of one classified chunk in order: line ends and candidates, or, when the chunk
+// holds a NUL or a CR that may be content, every byte found the general way.
+template <KeyMode mode>
+inline void ScanEngine::TakeChunk(LineState& line, const char* p, const ChunkMasks& masks,
+                                  const char* end) {
+  uint64_t ends = masks.line_ends;
+  uint64_t keys = masks.keys;
+  if (masks.special != 0) [[unlikely]] {
+    for (uint64_t all = ends | keys | masks.special; all != 0; all &= all - 1) {
+      TakeByte<mode>(line, p + __builtin_ctzll(all), end);
+    }
+    return;
+  }
+  if (keys == 0) {
+    // Lines that start and end inside the chunk hold no candidate and no NUL; unless one may
+    // be a marker line, only the first line end and where the open line starts matter.
+    uint64_t through_last = ends == 0 ? 0 : (uint64_t{2} << (63 - __builtin_clzll(ends))) - 1;
+    if (mode == KeyMode::kLineByLine || (masks.markers & through_last) != 0) {
+      for (; ends != 0; ends &= ends - 1) EndLine<mode>(line, p + __builtin_ctzll(ends));
+      return;
+    }
+    if (ends == 0) return;
+    EndLine<mode>(line, p + __builtin_ctzll(ends));
+    ends &= ends - 1;
+    if (ends != 0) {
+      const char* last = p + 63 - __builtin_clzll(ends);
+      line = LineState{last + 1 + (last[1] == kLf)};
+    }
+    return;
+  }
+  for (uint64_t all = ends | keys; all != 0; all &= all - 1) {
+    uint64_t bit = all & (~all + 1);
+    const char* q = p + __builtin_ctzll(all);
+    if (ends & bit) {
+      EndLine<mode>(line, q);
+    } else {
+      TakeCandidate<mode>(line, q, end);
+    }
+  }
+}
+
+// A byte found the general way: a CR, a NUL or a key candidate.
+template <KeyMode mode>
 inline void ScanEngine::TakeByte(LineState& line, const char* p, const char* end) {
   char c = *p;
   if (c == kCr) {
     if (p != line.start && p[-1] == kLf) return;  // LF CR is line content
-    size_t length = static_cast<size_t>(p - line.start);
-    if (mode == KeyMode::kLineByLine || line.hits != 0 || line.has_nul ||
-        length > limits_.scanned) {
-      FinishLine(line, p);
-    } else if (*line.start == kMarkerByte) {  // an empty line starts with its CR
-      SetTagFrom(std::string_view(line.start, length));
-    }
-    line = LineState{p + 1 + (p[1] == kLf)};
+    EndLine<mode>(line, p);
   } else if (c == '\0') {
     line.has_nul = true;
-  } else if (p >= line.start && ((p - line.start) & 1) == 0) {
-    if constexpr (mode == KeyMode::kLeadingPair) {
-      size_t size = key_.size();
-      if (size > 2 && (static_cast<size_t>(end - p) < size ||
-                       std::memcmp(p + 2, key_.data() + 2, size - 2) != 0)) {
-        return;
-      }
+  } else {
+    TakeCandidate<mode>(line, p, end);
+  }
+}
+
+// A CR that ends the line: the line is done, the next one starts after it (and its LF).
+template <KeyMode mode>
+inline void ScanEngine::EndLine(LineState& line, const char* cr) {
+  size_t length = static_cast<size_t>(cr - line.start);
+  if (mode == KeyMode::kLineByLine || line.hits != 0 || line.has_nul ||
+      length > limits_.scanned) {
+    FinishLine(line, cr);
+  } else if (*line.start == kMarkerByte) {  // an empty line starts with its CR
+    SetTagFrom(std::string_view(line.start, length));
+  }
+  line = LineState{cr + 1 + (cr[1] == kLf)};
+}
+
+// The key's first bytes at p: an occurrence when it is aligned and the rest of the key follows.
+template <KeyMode mode>
+inline void ScanEngine::TakeCandidate(LineState& line, const char* p, const char* end) {
+  if (p < line.start || ((p - line.start) & 1) != 0) return;
+  if constexpr (mode == KeyMode::kLeadingPair) {
+    size_t size = key_.size();
+    if (size > 2 && (static_cast<size_t>(end - p) < size ||
+                     std::memcmp(p + 2, key_.data() + 2, size - 2) != 0)) {
+      return;
     }
-    if (line.hits == kMaxHitsPerLine) {
-      line.too_many_hits = true;
-    } else {
-      hits_[line.hits++] = static_cast<uint32_t>(p - line.start);
-    }
+  }
+  if (line.hits == kMaxHitsPerLine) {
+    line.too_many_hits = true;
+  } else {
+    hits_[line.hits++] = static_cast<uint32_t>(p - line.start);
   }
 }
 
 // A line of the block pass that needs more than the marker test: its occurrences, a NUL, too
 // many occurrences, a length to check, or a key searched line by line.
-void ScanEngine::FinishLine(const LineState& line, const char* line_end) {
+void ScanEngine::FinishLine(LineState line, const char* line_end) {
   size_t length = static_cast<size_t>(line_end - line.start);
   if (line.has_nul) {
     size_t kept = 0;
@@ -168,22 +197,46 @@ void ScanEngine::FinishLine(const LineState& line, const char* line_end) {
 }
 
 // The context line of the occurrence at `offset` (0-based, even) of a line, taken from the line
-// itself: spaces stand for the margins where the window reaches past the line.
+// itself and assembled in the output's room when it offers one.
 void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
   size_t size = std::min(WindowWidth(), length + 2 * kMargin - offset);
+  char* out = output_.room;
+  if (static_cast<size_t>(output_.room_end - out) < kWindowLength + 2) {
+    AssembleWindow(window_.data(), line, length, offset, size);
+    output_.WriteContextLine(std::string_view(window_.data(), size), Tag());
+    return;
+  }
+  AssembleWindow(out, line, length, offset, size);
+  out += size;
+  if (tagged_) {
+    std::memcpy(out, tag_.data(), kTagLength);
+    out += kTagLength;
+  }
+  out[0] = '\r';
+  out[1] = '\n';
+  output_.room = out + 2;
+}
+
+// Writes the window of `size` bytes to `out`, which holds at least 80: spaces stand for the
+// margins where it reaches past the line.
+inline void ScanEngine::AssembleWindow(char* out, const char* line, size_t length, size_t offset,
+                                       size_t size) {
   // Window byte j is line byte first + j.
   ptrdiff_t first = static_cast<ptrdiff_t>(offset) - static_cast<ptrdiff_t>(kMargin);
   ptrdiff_t from = std::max<ptrdiff_t>(first, 0);
   ptrdiff_t to = std::min(first + static_cast<ptrdiff_t>(size), static_cast<ptrdiff_t>(length));
   if (from == first && to == first + static_cast<ptrdiff_t>(size)) {
-    output_.WriteContextLine(std::string_view(line + first, size), Tag());
+    if (size == kWindowLength) {
+      std::memcpy(out, line + first, kWindowLength);
+    } else if (size == kTaggedWindowLength) {
+      std::memcpy(out, line + first, kTaggedWindowLength);
+    } else {
+      std::memcpy(out, line + first, size);
+    }
     return;
   }
-  std::memset(window_.data(), ' ', size);
-  if (to > from) {
-    std::memcpy(window_.data() + (from - first), line + from, static_cast<size_t>(to - from));
-  }
-  output_.WriteContextLine(std::string_view(window_.data(), size), Tag());
+  std::memset(out, ' ', kWindowLength);
+  if (to > from) std::memcpy(out + (from - first), line + from, static_cast<size_t>(to - from));
 }
 
 // Takes bytes of the carried line, the way reading a line takes them one by one, and scans

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/chunk_masks.h"
 #include "main/line_limits.h"
 #include "main/padded_line.h"
 
@@ -27,6 +28,12 @@ class ScanOutput {
   virtual void RejectLine(size_t length) = 0;
   // One context line: the window, then the tag (empty before the first marker line).
   virtual void WriteContextLine(std::string_view window, std::string_view tag) = 0;
+
+  // Where context lines may be assembled in place, with their line ends: the engine writes
+  // from `room` on while a whole context line fits before `room_end`, and moves `room` past it.
+  // Empty unless the output offers it.
+  char* room = nullptr;
+  char* room_end = nullptr;
 
  protected:
   ~ScanOutput() = default;
@@ -45,19 +52,23 @@ class ScanEngine {
   // True while bytes of an unfinished line are held (the next read belongs to that line).
   bool InsideLine() const { return in_line_; }
 
-  // How the key is searched: by its first bytes in the block pass, or line by line.
-  enum class KeyMode { kOneByte, kLeadingPair, kLineByLine };
-
  private:
-  static constexpr size_t kMaxHitsPerLine = 256;
+  static constexpr size_t kMaxHitsPerLine = 4096;
   struct LineState;
 
   template <KeyMode mode>
   const char* ScanRegion(const char* begin, const char* end);
   template <KeyMode mode>
+  void TakeChunk(LineState& line, const char* p, const ChunkMasks& masks, const char* end);
+  template <KeyMode mode>
   void TakeByte(LineState& line, const char* p, const char* end);
-  void FinishLine(const LineState& line, const char* line_end);
+  template <KeyMode mode>
+  void EndLine(LineState& line, const char* cr);
+  template <KeyMode mode>
+  void TakeCandidate(LineState& line, const char* p, const char* end);
+  void FinishLine(LineState line, const char* line_end);
   void WriteHit(const char* line, size_t length, size_t offset);
+  void AssembleWindow(char* out, const char* line, size_t length, size_t offset, size_t size);
   const char* CarryLine(const char* p, const char* end);
   void CompleteCarriedLine();
   void ScanLine(std::string_view line);
@@ -67,6 +78,7 @@ class ScanEngine {
 
   std::string key_;
   KeyMode mode_;
+  ClassifyChunks classify_;
   LineLimits limits_;
   ScanOutput& output_;
 

@@ -2,6 +2,7 @@
 // the editing keys as the terminal sends them, wrapping of a long line, and the break key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ constexpr int kPromptLength = sizeof kPrompt - 1;
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.Write("in.txt", "abcd\r\n");
+    dir.Write("in.txt", "xyab\r\n");
     session.emplace(dir.path(), ToolCommand({"in.txt", "out.txt"}));
     ASSERT_TRUE(session->WaitForText("What character do you want to find?")) << session->Screen();
   }
@@ -43,8 +44,7 @@ class EditorTest : public ::testing::Test {
     std::string shown = kPrompt + line;
     while (shown.back() == ' ') shown.pop_back();  // the pane's rows come trimmed
     return session->WaitUntil([&] {
-      return session->Row(kPromptRow) == shown &&
-             session->FormatNumber("#{cursor_y}") == row - 1 &&
+      return session->Row(kPromptRow) == shown && session->FormatNumber("#{cursor_y}") == row - 1 &&
              session->FormatNumber("#{cursor_x}") == column - 1;
     });
   }
@@ -95,10 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"DelDeletesAtThePosition", {"=hello", "Home", "DC"}, "ello", 0},
         EditCase{"BackspaceDeletesBefore", {"=hello", "Left", "Left", "BSpace"}, "helo", 2},
         EditCase{"EndGoesToTheEnd", {"=hello", "Home", "End"}, "hello", 5},
-        EditCase{"CtrlLeftToPreviousWord", {"=one two three", "C-Left", "C-Left"}, "one two three", 4},
+        EditCase{
+            "CtrlLeftToPreviousWord", {"=one two three", "C-Left", "C-Left"}, "one two three", 4},
         EditCase{"CtrlRightToNextWord", {"=one two three", "Home", "C-Right"}, "one two three", 4},
         EditCase{"EscEmptiesTheLine", {"=hello world", "Escape"}, "", 0}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST_F(EditorTest, TypedLineIsTheKeyOfTheScan) {
+  Type({{"ab"}, {"Enter", true}});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Screen();
+  EXPECT_EQ(session->Row(kPromptRow), kPrompt + std::string("ab"));
+  EXPECT_EQ(session->Row(kPromptRow + 1), "Processing... patience");
+  // The one aligned occurrence, at byte 3: the key stands at bytes 37 and 38.
+  EXPECT_EQ(dir.Read("OUT.TXT"), std::string(34, ' ') + "xyab" + std::string(36, ' ') + "\r\n");
+  ExpectTerminalPutBack(session.value());
+}
 
 TEST_F(EditorTest, LineLongerThanTheRowWrapsWhileTyping) {
   std::string text(50, 'w');
@@ -122,7 +133,8 @@ TEST_F(EditorTest, LineLongerThanTheRowWrapsWhileTyping) {
 TEST_F(EditorTest, CtrlCBreaksAfterTheTypedTextAndWaitsForAKey) {
   Type({{"hello world"}, {"Left", true}, {"Left", true}, {"Home", true}});
   ASSERT_TRUE(WaitForEcho("hello world", kPromptRow, kPromptLength + 1)) << session->Screen();
-  session->SendKey("C-c");
+  // Keys typed right after the break key are discarded with it, so the key wait still waits.
+  session->SendBytes("\x03zz");
   ASSERT_TRUE(session->WaitForText("Hit any key to return to system")) << session->Screen();
   EXPECT_EQ(session->Row(kPromptRow), kPrompt + std::string("hello world*Break*"));
   EXPECT_EQ(session->Row(kPromptRow + 1), "Hit any key to return to system");
@@ -142,6 +154,29 @@ TEST_F(EditorTest, RefusedLineIsAskedForAgain) {
   EXPECT_EQ(session->Row(kPromptRow + 3), "What character do you want to find?");
   Type({{"\"a,b\""}, {"Enter", true}});
   EXPECT_EQ(session->WaitForExit(), 0) << session->Screen();
+  ExpectTerminalPutBack(session.value());
+}
+
+TEST_F(EditorTest, TextViewScrollsAndTheLastRowStaysBlank) {
+  // Each refused line takes three rows, so ten of them scroll the text view.
+  for (int refusal = 1; refusal <= 10; ++refusal) {
+    Type({{"a,b"}, {"Enter", true}});
+    int expected_row = std::min(kPromptRow + 3 * refusal, 24);
+    ASSERT_TRUE(session->WaitUntil([&] {
+      return session->FormatNumber("#{cursor_y}") == expected_row - 1 &&
+             session->FormatNumber("#{cursor_x}") == kPromptLength &&
+             session->Row(expected_row) == "What character do you want to find?";
+    })) << "refusal "
+        << refusal << "\n"
+        << session->Screen();
+  }
+  EXPECT_EQ(session->Row(21), kPrompt + std::string("a,b"));
+  EXPECT_EQ(session->Row(22), "");
+  EXPECT_EQ(session->Row(23), "Redo from start");
+  EXPECT_EQ(session->Row(24), "What character do you want to find?");
+  EXPECT_EQ(session->Row(25), "");
+  session->SendKey("Enter");
+  EXPECT_EQ(session->WaitForExit(), 0);
   ExpectTerminalPutBack(session.value());
 }
 

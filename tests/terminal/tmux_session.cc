@@ -61,14 +61,18 @@ int RunBounded(const std::vector<std::string>& arguments, std::string& output) {
   Clock::time_point deadline = Clock::now() + kClientLimit;
   int status = 0;
   bool ended = false;
+  struct pollfd pfd {
+    pipe_fds[0], POLLIN, 0
+  };
   while (!ended) {
-    struct pollfd pfd {pipe_fds[0], POLLIN, 0};
-    int ready = poll(&pfd, 1, static_cast<int>(kPollStep.count()));
-    if (ready > 0) {
+    if (poll(&pfd, 1, static_cast<int>(kPollStep.count())) > 0) {
       char buffer[4096];
       ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-      if (n > 0) output.append(buffer, static_cast<size_t>(n));
-      if (n > 0) continue;
+      if (n > 0) {
+        output.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      pfd.fd = -1;  // at its end: from now on the poll only paces the wait
     }
     ended = waitpid(pid, &status, WNOHANG) == pid;
     if (!ended && MillisecondsLeft(deadline) == 0) {
@@ -119,8 +123,7 @@ std::string ToolCommand(const std::vector<std::string>& arguments) {
   return command;
 }
 
-TmuxSession::TmuxSession(std::string directory, const std::string& command, int columns,
-                         int rows)
+TmuxSession::TmuxSession(std::string directory, const std::string& command, int columns, int rows)
     : directory_(std::move(directory)), socket_(UniqueSocketName()) {
   // The pane records the terminal modes around the command and its exit code, then stays
   // (sleeping) so that the screen and the terminal state can still be read; killing the server

@@ -35,15 +35,14 @@ class TmuxSession {
 
   // Starts the server and a session of columns x rows whose pane runs `command` (a shell
   // command line) with `directory` as its working directory. Throws when tmux cannot start.
-  TmuxSession(std::string directory, const std::string& command, int columns = 80,
-              int rows = 25);
+  TmuxSession(std::string directory, const std::string& command, int columns = 80, int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  void SendText(std::string_view text);            // typed literally
-  void SendKey(const std::string& name);           // a tmux key name: Left, C-c, IC, C-Left...
-  void SendBytes(std::string_view bytes);          // raw bytes, whatever they are
+  void SendText(std::string_view text);    // typed literally
+  void SendKey(const std::string& name);   // a tmux key name: Left, C-c, IC, C-Left...
+  void SendBytes(std::string_view bytes);  // raw bytes, whatever they are
 
   // The visible pane, one string per row (trailing blanks trimmed); with escapes, the
   // attributes and colours as terminal sequences.

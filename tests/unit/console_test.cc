@@ -27,7 +27,9 @@ class DisplayTest : public ::testing::Test {
   // Where the model's cursor stands, as (row, column).
   std::pair<int, int> Cursor() { return {display().row(), display().column()}; }
   std::string Row(int row) { return host.Row(row); }
-  static std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+  static std::string Padded(const std::string& text) {
+    return text + std::string(80 - text.size(), ' ');
+  }
 
   FakeHost host;
   Console console{host};
@@ -101,23 +103,25 @@ TEST_P(DisplayCommandTest, MovesTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DisplayCommandTest,
-    ::testing::Values(
-        CommandCase{"TabToNextStop", 9, 3, 1, 3, 9}, CommandCase{"TabFromBeforeStop", 9, 3, 8, 3, 9},
-        CommandCase{"TabOnAStopStillMoves", 9, 3, 9, 3, 17},
-        CommandCase{"TabFromLastColumn", 9, 3, 80, 3, 81},
-        CommandCase{"LineFeedIsLineEnd", 10, 3, 40, 4, 1},
-        CommandCase{"CarriageReturnIsLineEnd", 13, 3, 40, 4, 1},
-        CommandCase{"LineEndBeyondTheRow", 13, 3, 81, 4, 1},
-        CommandCase{"HomeToTopLeft", 11, 12, 40, 1, 1},
-        CommandCase{"RightOneColumn", 28, 5, 10, 5, 11},
-        CommandCase{"RightFromLastColumnToNextRow", 28, 5, 80, 6, 1},
-        CommandCase{"RightStopsAtTheEndOfTheView", 28, 24, 80, 24, 80},
-        CommandCase{"LeftOneColumn", 29, 5, 10, 5, 9},
-        CommandCase{"LeftFromFirstColumnToRowAbove", 29, 5, 1, 4, 80},
-        CommandCase{"LeftStopsAtTheTop", 29, 1, 1, 1, 1}, CommandCase{"UpOneRow", 30, 5, 10, 4, 10},
-        CommandCase{"UpStopsAtTheTop", 30, 1, 10, 1, 10},
-        CommandCase{"DownOneRow", 31, 5, 10, 6, 10},
-        CommandCase{"DownStopsAtTheLastViewRow", 31, 24, 10, 24, 10}),
+    ::testing::Values(CommandCase{"TabToNextStop", 9, 3, 1, 3, 9},
+                      CommandCase{"TabFromBeforeStop", 9, 3, 8, 3, 9},
+                      CommandCase{"TabOnAStopStillMoves", 9, 3, 9, 3, 17},
+                      CommandCase{"TabFromLastColumn", 9, 3, 80, 3, 81},
+                      CommandCase{"TabBeyondTheRowGoesOnInTheNext", 9, 3, 81, 4, 9},
+                      CommandCase{"LineFeedIsLineEnd", 10, 3, 40, 4, 1},
+                      CommandCase{"CarriageReturnIsLineEnd", 13, 3, 40, 4, 1},
+                      CommandCase{"LineEndBeyondTheRow", 13, 3, 81, 4, 1},
+                      CommandCase{"HomeToTopLeft", 11, 12, 40, 1, 1},
+                      CommandCase{"RightOneColumn", 28, 5, 10, 5, 11},
+                      CommandCase{"RightFromLastColumnToNextRow", 28, 5, 80, 6, 1},
+                      CommandCase{"RightStopsAtTheEndOfTheView", 28, 24, 80, 24, 80},
+                      CommandCase{"LeftOneColumn", 29, 5, 10, 5, 9},
+                      CommandCase{"LeftFromFirstColumnToRowAbove", 29, 5, 1, 4, 80},
+                      CommandCase{"LeftStopsAtTheTop", 29, 1, 1, 1, 1},
+                      CommandCase{"UpOneRow", 30, 5, 10, 4, 10},
+                      CommandCase{"UpStopsAtTheTop", 30, 1, 10, 1, 10},
+                      CommandCase{"DownOneRow", 31, 5, 10, 6, 10},
+                      CommandCase{"DownStopsAtTheLastViewRow", 31, 24, 10, 24, 10}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST_F(DisplayTest, TabWritesBlanksOverWhatStoodThere) {
@@ -228,6 +232,21 @@ TEST_F(RedirectedOutputTest, ClearScreenWritesNothingAndKeepsTheColumn) {
   EXPECT_EQ(console.CurrentColumn(), 4);
 }
 
+TEST(RedirectedOutputWithDisplayTest, TextGoesToOutputWhileClearingTouchesOnlyTheDisplay) {
+  FakeHost host;
+  host.stdin_is_terminal = true;
+  host.has_display = true;  // the controlling terminal, with standard output in a file
+  Console console(host);
+  console.Start();
+  console.WriteText("abc");
+  EXPECT_EQ(host.Row(1), std::string(80, ' ')) << "output text reached the display";
+  host.PutCell(5, 5, 'x');
+  console.ClearScreen();
+  EXPECT_EQ(host.stdout_bytes, "abc");
+  EXPECT_EQ(host.Row(5), std::string(80, ' '));
+  EXPECT_EQ(console.CurrentColumn(), 4);
+}
+
 TEST_F(RedirectedOutputTest, NothingIsWrapped) {
   console.WriteTextLine(std::string(200, 'x'));
   EXPECT_EQ(host.stdout_bytes, std::string(200, 'x') + "\r\n");
@@ -254,14 +273,14 @@ TEST_P(ColumnCounterTest, Counts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ColumnCounterTest,
-    ::testing::Values(ColumnCase{"Start", "", 1}, ColumnCase{"PlainBytes", "abc", 4},
-                      ColumnCase{"TabFromStart", "\t", 9}, ColumnCase{"TabFromBeforeStop", "1234567\t", 9},
-                      ColumnCase{"TabOnAStop", "12345678\t", 17}, ColumnCase{"TwoTabs", "a\t\t", 17},
-                      ColumnCase{"VerticalTabResets", "abc\v", 1},
-                      ColumnCase{"FormFeedResets", "abc\f", 1},
-                      ColumnCase{"LineEndResets", "abc\r", 1}, ColumnCase{"LineFeedResets", "abc\n", 1},
-                      ColumnCase{"ControlByteCountsOne", std::string("a\x1b\x07", 3), 4},
-                      ColumnCase{"NoWrapPastTheWidth", std::string(100, 'x'), 101}),
+    ::testing::Values(
+        ColumnCase{"Start", "", 1}, ColumnCase{"PlainBytes", "abc", 4},
+        ColumnCase{"TabFromStart", "\t", 9}, ColumnCase{"TabFromBeforeStop", "1234567\t", 9},
+        ColumnCase{"TabOnAStop", "12345678\t", 17}, ColumnCase{"TwoTabs", "a\t\t", 17},
+        ColumnCase{"VerticalTabResets", "abc\v", 1}, ColumnCase{"FormFeedResets", "abc\f", 1},
+        ColumnCase{"LineEndResets", "abc\r", 1}, ColumnCase{"LineFeedResets", "abc\n", 1},
+        ColumnCase{"ControlByteCountsOne", std::string("a\x1b\x07", 3), 4},
+        ColumnCase{"NoWrapPastTheWidth", std::string(100, 'x'), 101}),
     [](const ::testing::TestParamInfo<ColumnCase>& info) { return info.param.name; });
 
 TEST_F(RedirectedOutputTest, FitRuleReadsTheColumnCounterWithItsTabStops) {

@@ -8,6 +8,7 @@
 
 #include "main/padded_line.h"
 #include "main/scan_engine.h"
+#include "unit/scan_model.h"
 
 namespace varno1 {
 namespace {
@@ -41,45 +42,6 @@ std::vector<std::string> RunEngine(std::string_view key, std::string_view text,
   }
   engine.Finish();
   return output.lines;
-}
-
-// The lines of a text as reading takes them: CR ends a line unless a LF came just before it,
-// a LF right after the CR goes with it, NUL is dropped, the last line needs no line end.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  char before = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    open = true;
-    if (c == '\r' && before != '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      before = 0;
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      continue;
-    }
-    before = c;
-    if (c != '\0') line += c;
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> RunModel(std::string_view key, std::string_view text) {
-  std::vector<std::string> out;
-  std::string tag;
-  for (const std::string& line : SplitLines(text)) {
-    std::string padded = std::string(36, ' ') + line + std::string(36, ' ');
-    if (!line.empty() && line[0] == 'a') tag = padded.substr(38, 4);
-    size_t width = tag.empty() ? 80 : 76;
-    ForEachWrittenOccurrence(padded, key, [&](size_t m) {
-      out.push_back(padded.substr(m - 37, width) + tag);
-    });
-  }
-  return out;
 }
 
 // Text of short and long lines over a small alphabet that holds the key's bytes, line ends in
@@ -150,6 +112,25 @@ TEST(Engine, WindowsNearTheMarginsMatchThePaddedLine) {
       EXPECT_EQ(RunEngine("XY", text, {65536}), RunModel("XY", text))
           << "length " << length << ", at " << at;
     }
+  }
+}
+
+// Short quiet lines that the block pass leaves out, with marker lines and rare occurrences at
+// every offset of a 64-byte chunk.
+TEST(Engine, QuietLinesMarkersAndRareOccurrencesAtEveryChunkOffset) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    size_t length = static_cast<size_t>(i * 7 % 23);
+    if (i % 13 == 0) {
+      text += "a" + std::to_string(i) + std::string(length + 70, '.') + "\r\n";  // spans a chunk
+    } else if (i % 29 == 0) {
+      text += std::string(length & ~size_t{1}, '.') + "XY\r\n";
+    } else {
+      text += std::string(length, '.') + (i % 5 == 0 ? "\r" : "\r\n");
+    }
+  }
+  for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {4097, 333}}) {
+    EXPECT_EQ(RunEngine("XY", text, split), RunModel("XY", text));
   }
 }
 

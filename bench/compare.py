@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Throughput of varno1 against the tools a user could pick instead, on seeded corpora read from
+the page cache, and the table of one run written to bench/README.md.
+
+    python3 bench/compare.py [--rounds N] [--size MB] [--no-readme]
+
+Builds the release tool and the corpus generator (build-bench/), writes the corpora to a
+temporary folder (removed at the end), and runs, in alternation, `varno1 FILE OUT.TXT CODE`
+(output on the same file system), `LC_ALL=C grep -c -F` with the key's two bytes, and
+`cat FILE >/dev/null`. Prints medians, spread (min..max around the median), MB/s and ratios,
+peak resident memory (/usr/bin/time) and instructions per input byte (callgrind, small corpus).
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build-bench")
+MB = 1 << 20
+
+
+def build():
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DVARNO1_BENCH=ON", "-DVARNO1_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(BUILD, "varno1"), os.path.join(BUILD, "bench", "varno1_corpus")
+
+
+def make_corpus(generator, path, size, verse=False):
+    args = [generator, str(size)] + (["--verse"] if verse else [])
+    with open(path, "wb") as out:
+        info = subprocess.run(args, stdout=out, stderr=subprocess.PIPE, check=True).stderr.decode()
+    frequent, share, rare = re.search(r"frequent (\w+) ([\d.]+)% rare (\w+)", info).groups()
+    return {"frequent": frequent, "rare": rare, "share": float(share)}
+
+
+def repeat_sample(path, size):
+    with open(os.path.join(ROOT, "samples", "lunyu.txt"), "rb") as f:
+        text = f.read()
+    with open(path, "wb") as out:
+        for _ in range(size // len(text) + 1):
+            out.write(text)
+        out.truncate(size)
+
+
+def timed(args, cwd, stdout=subprocess.DEVNULL, env=None):
+    start = time.perf_counter()
+    subprocess.run(args, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
+    return time.perf_counter() - start
+
+
+def measure(tool, work, corpus, code, rounds):
+    """Alternating runs of the three commands; returns their lists of seconds."""
+    out = os.path.join(work, "OUT.TXT")
+    key = bytes.fromhex(code)
+    grep_env = dict(os.environ, LC_ALL="C")
+    times = {"varno1": [], "grep -c -F": [], "cat": []}
+    subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)  # into the page cache
+    for _ in range(rounds):
+        if os.path.exists(out):
+            os.remove(out)
+        times["varno1"].append(timed([tool, corpus, "OUT.TXT", code], work))
+        # grep stops at the first match when its output is /dev/null: give it a pipe.
+        times["grep -c -F"].append(timed(["grep", "-c", "-F", key, corpus], work,
+                                         stdout=subprocess.PIPE, env=grep_env))
+        with open(os.devnull, "wb") as null:
+            times["cat"].append(timed(["cat", corpus], work, stdout=null))
+    output = os.path.getsize(out)
+    os.remove(out)
+    return times, output
+
+
+def peak_memory_kib(tool, work, corpus, code):
+    out = os.path.join(work, "OUT.TXT")
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", tool, corpus, "OUT.TXT", code], cwd=work,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+    os.remove(out)
+    return int(result.stderr.decode().strip().splitlines()[-1])
+
+
+def instructions_per_byte(tool, work, corpus, code):
+    if shutil.which("valgrind") is None:
+        return None
+    result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", tool,
+                             corpus, "OUT.TXT", code], cwd=work, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+    os.remove(os.path.join(work, "OUT.TXT"))
+    match = re.search(r"Collected : (\d+)", result.stderr.decode())
+    return int(match.group(1)) / os.path.getsize(corpus) if match else None
+
+
+def row(name, size, code, times, output):
+    med = {tool: statistics.median(t) for tool, t in times.items()}
+    spread = {tool: (min(t) / med[tool] - 1, max(t) / med[tool] - 1) for tool, t in times.items()}
+    mbs = {tool: size / MB / med[tool] for tool in med}
+    cells = [name, code, f"{output / size:.2f}"]
+    for tool in ("varno1", "grep -c -F", "cat"):
+        cells.append(f"{mbs[tool]:,.0f} ({spread[tool][0]:+.0%}/{spread[tool][1]:+.0%})")
+    cells.append(f"{mbs['varno1'] / mbs['grep -c -F']:.2f}")
+    cells.append(f"{mbs['varno1'] / mbs['cat']:.2f}")
+    return "| " + " | ".join(cells) + " |"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--size", type=int, default=512, help="size of the large corpora in MB")
+    parser.add_argument("--no-readme", action="store_true")
+    options = parser.parse_args()
+    tool, generator = build()
+    large = options.size * MB
+    lines = []
+    with tempfile.TemporaryDirectory(prefix="v1b", dir="/tmp") as work:
+        corpora = []
+        for label, size, verse in ((f"generated {options.size} MB", large, False),
+                                   ("generated 64 MB", 64 * MB, False),
+                                   (f"generated verse {options.size} MB", large, True)):
+            path = os.path.join(work, f"c{len(corpora)}.txt")
+            corpora.append((label, path, size, make_corpus(generator, path, size, verse)))
+        sample = os.path.join(work, "sample.txt")
+        repeat_sample(sample, large)
+        corpora.append((f"sample verse repeated {options.size} MB", sample, large,
+                        {"frequent": "A3AC", "rare": "F7FE"}))
+        header = ("| corpus | key | out/in | varno1 MB/s | grep -c -F MB/s | cat MB/s "
+                  "| varno1/grep | varno1/cat |")
+        lines += [header, "|" + "---|" * 9]
+        for label, path, size, keys in corpora:
+            for kind in ("rare", "frequent"):
+                times, output = measure(tool, work, path, keys[kind], options.rounds)
+                lines.append(row(f"{label}, {kind}", size, keys[kind], times, output))
+                print(lines[-1], flush=True)
+        small = os.path.join(work, "small.txt")
+        keys = make_corpus(generator, small, 1 * MB)
+        big_path, big_keys = corpora[0][1], corpora[0][3]
+        memory = [("1 MB, frequent key", peak_memory_kib(tool, work, small, keys["frequent"])),
+                  (f"{options.size} MB, frequent key",
+                   peak_memory_kib(tool, work, big_path, big_keys["frequent"])),
+                  (f"{options.size} MB, rare key", peak_memory_kib(tool, work, big_path, big_keys["rare"]))]
+        ipb_corpus = os.path.join(work, "ipb.txt")
+        keys = make_corpus(generator, ipb_corpus, 4 * MB)
+        ipb = [(kind, instructions_per_byte(tool, work, ipb_corpus, keys[kind]))
+               for kind in ("rare", "frequent")]
+    lines += ["", "| peak resident memory | KiB |", "|---|---|"]
+    lines += [f"| {label} | {kib:,} |" for label, kib in memory]
+    lines += ["", "| instructions per input byte (callgrind, generated 4 MB) | |", "|---|---|"]
+    lines += [f"| {kind} key | {value:.2f} |" if value else f"| {kind} key | n/a |" for kind, value in ipb]
+    table = "\n".join(lines)
+    print(table)
+    if not options.no_readme:
+        write_readme(table, options)
+
+
+def write_readme(table, options):
+    cpu = "unknown processor"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    text = f"""# Benchmarks
+
+`python3 bench/compare.py` builds the release tool (`build-bench/`, with `-DVARNO1_BENCH=ON`),
+writes seeded corpora to a temporary folder (never into the repository), reads each into the page
+cache and runs, alternating, {options.rounds} rounds of
+
+- `varno1 FILE OUT.TXT CODE` (output file on the same file system, removed before each run),
+- `LC_ALL=C grep -c -F KEY FILE` with the key's two bytes,
+- `cat FILE >/dev/null`.
+
+Figures are medians in MB/s (MiB per second of input), with the spread of the fastest and the
+slowest run around the median; the ratios compare medians. "rare" is a code that never occurs,
+"frequent" the corpus's most frequent character (about 3.5 % of the characters of the generated
+corpora; out/in is the output file's size over the input's). The generated corpora are GBK-style
+double-byte text with CR LF lines of 20 to 400 bytes and a few long ones, Zipf-distributed
+characters and a marker line about every 40 lines (`bench/make_corpus.cc`); the verse corpus has
+lines of 5 or 7 characters and a punctuation mark; the sample corpus is `samples/lunyu.txt`
+repeated (real text, lines of 12 to 100 bytes, the full-width comma as its frequent character).
+
+The micro-benchmarks of the block scanner over in-memory text (line splitting alone, a frequent
+key, verse lines, and the plain padded-line search) are `build-bench/bench/varno1_bench`.
+
+## One run
+
+On {cpu}, {os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}:
+
+{table}
+"""
+    with open(os.path.join(ROOT, "bench", "README.md"), "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
