@@ -41,8 +41,16 @@ size_t ClassifyPortable(const char* p, size_t chunks, char first, char second, C
 }
 
 #if defined(VARNO1_X86)
-__attribute__((target("avx2"))) inline uint64_t Bits(__m256i v) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+// One bit per byte of the two halves of a chunk.
+__attribute__((target("avx2"))) inline uint64_t Bits(__m256i low, __m256i high) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+// The same for a class that is mostly absent: one test spares the masks.
+__attribute__((target("avx2"))) inline uint64_t BitsIfAny(__m256i low, __m256i high) {
+  __m256i any = _mm256_or_si256(low, high);
+  return _mm256_testz_si256(any, any) ? 0 : Bits(low, high);
 }
 
 inline uint64_t Bits(__m128i v) { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
@@ -77,12 +85,9 @@ __attribute__((target("avx2"))) size_t ClassifyAvx2(const char* p, size_t chunks
                                                   _mm256_or_si256(nul[0], nul[1])),
                                   _mm256_or_si256(keys[0], keys[1]));
     if (_mm256_testz_si256(any, any)) continue;
-    auto both = [](uint64_t low, uint64_t high) { return low | high << 32; };
-    List(c, both(Bits(cr[0]), Bits(cr[1])),
-         both(Bits(_mm256_cmpeq_epi8(v[0], lf_byte)), Bits(_mm256_cmpeq_epi8(v[1], lf_byte))),
-         both(Bits(nul[0]), Bits(nul[1])), both(Bits(keys[0]), Bits(keys[1])),
-         both(Bits(_mm256_cmpeq_epi8(v[0], a_byte)), Bits(_mm256_cmpeq_epi8(v[1], a_byte))), out,
-         listed);
+    List(c, Bits(cr[0], cr[1]), Bits(_mm256_cmpeq_epi8(v[0], lf_byte), _mm256_cmpeq_epi8(v[1], lf_byte)),
+         BitsIfAny(nul[0], nul[1]), BitsIfAny(keys[0], keys[1]),
+         BitsIfAny(_mm256_cmpeq_epi8(v[0], a_byte), _mm256_cmpeq_epi8(v[1], a_byte)), out, listed);
   }
   return listed;
 }
