@@ -123,6 +123,8 @@ class Host {
   virtual void FlushKeyboard() = 0;  // discards keys typed ahead
 
   // --- files ----------------------------------------------------------------------------------
+  // Opening never waits (for a FIFO's other end, for a serial port's carrier); reading and
+  // writing on the descriptor wait as usual.
   virtual SysResult OpenFile(const std::string& path, Access access) = 0;
   virtual SysResult CreateFile(const std::string& path) = 0;  // new, empty, plain
   virtual SysResult ReadFile(int fd, uint8_t* buffer, size_t size) = 0;
@@ -135,7 +137,8 @@ class Host {
   virtual SysResult StatusOf(int fd, FileInfo& info) = 0;
   virtual SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
   virtual SysResult CurrentDirectory(std::string& path) = 0;
-  // Raw transfer on a serial port, with "speed,parity,data,stop" options.
+  // Raw transfer on a serial port, with "speed,parity,data,stop" options (EINVAL for options
+  // the port cannot take).
   virtual SysResult ConfigureSerial(int fd, std::string_view options) = 0;
 
  protected:

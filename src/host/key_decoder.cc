@@ -6,8 +6,8 @@ namespace varno1::host {
 namespace {
 
 constexpr int kEsc = 27;
-// A sequence longer than this is not one the decoder knows; stop reading it.
-constexpr size_t kMaxSequence = 32;
+// The parameters of every sequence the decoder knows are shorter than this.
+constexpr size_t kMaxParameters = 16;
 
 bool IsLetter(int byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 bool IsFinalByte(int byte) { return byte >= 0x40 && byte <= 0x7E; }
@@ -101,18 +101,21 @@ int KeyDecoder::DecodeEscape(const ByteReader& read) {
 
 int KeyDecoder::DecodeControlSequence(const ByteReader& read) {
   std::string parameters;
-  for (size_t length = 0; length < kMaxSequence; ++length) {
+  for (;;) {
     int byte = read(kEscapeDelayMs);
     if (byte < 0) return kKeyUnknown;  // cut short
-    if (byte == '[' && length == 0) {
+    if (byte == '[' && parameters.empty()) {
       // The Linux console's F1 to F5: ESC [ [ A to E.
       int letter = read(kEscapeDelayMs);
       return letter >= 'A' && letter <= 'E' ? kKeyF1 + (letter - 'A') : kKeyUnknown;
     }
     if (!IsFinalByte(byte)) {
-      parameters += static_cast<char>(byte);
+      // A longer sequence is none the decoder knows, but it is read to its end all the same,
+      // so that its bytes do not arrive as typed text.
+      if (parameters.size() < kMaxParameters) parameters += static_cast<char>(byte);
       continue;
     }
+    if (parameters.size() >= kMaxParameters) return kKeyUnknown;
     Parameters p = ParseParameters(parameters);
     switch (byte) {
       case '~':
@@ -124,7 +127,6 @@ int KeyDecoder::DecodeControlSequence(const ByteReader& read) {
         return KeyForLetter(byte, p.ctrl);
     }
   }
-  return kKeyUnknown;
 }
 
 int KeyDecoder::DecodeSingleShift(const ByteReader& read) {

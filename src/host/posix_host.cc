@@ -13,6 +13,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "host/serial_options.h"
 
 namespace varno1::host {
 namespace {
@@ -58,6 +61,31 @@ void FillInfo(const struct stat& st, FileInfo& info) {
   info.size = st.st_size;
   info.writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
   info.is_symlink = S_ISLNK(st.st_mode);
+}
+
+tcflag_t SerialDataBits(int bits) {
+  switch (bits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
+  }
+}
+
+// The speeds a port can be set to; nothing for any other.
+std::optional<speed_t> SerialSpeed(int speed) {
+  static constexpr std::pair<int, speed_t> kSpeeds[] = {
+      {75, B75},     {110, B110},   {150, B150},   {300, B300},     {600, B600},     {1200, B1200},
+      {1800, B1800}, {2400, B2400}, {4800, B4800}, {9600, B9600},   {19200, B19200}, {38400, B38400},
+  };
+  for (const auto& [value, code] : kSpeeds) {
+    if (value == speed) return code;
+  }
+  return std::nullopt;
 }
 
 std::string CursorPosition(int row, int column) {
@@ -278,11 +306,21 @@ void PosixHost::Flush() {
   pending_.clear();
 }
 
+// Opening never waits: not for a writer on a FIFO, nor for the carrier of a serial port.
+// Transfers on the descriptor wait as usual.
 SysResult PosixHost::OpenFile(const std::string& path, Access access) {
   int flags = access == Access::kRead    ? O_RDONLY
               : access == Access::kWrite ? O_WRONLY
                                          : O_RDWR;
-  return FromCall(open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC));
+  int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return SysResult::Error(errno);
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    int error = errno;
+    close(fd);
+    return SysResult::Error(error);
+  }
+  return SysResult::Value(fd);
 }
 
 SysResult PosixHost::CreateFile(const std::string& path) {
@@ -355,10 +393,21 @@ SysResult PosixHost::CurrentDirectory(std::string& path) {
 }
 
 SysResult PosixHost::ConfigureSerial(int fd, std::string_view options) {
-  (void)options;
+  std::optional<SerialOptions> parsed = ParseSerialOptions(options);
+  std::optional<speed_t> speed = parsed ? SerialSpeed(parsed->speed) : std::nullopt;
+  if (!speed) return SysResult::Error(EINVAL);
   struct termios settings {};
   if (tcgetattr(fd, &settings) != 0) return SysResult::Error(errno);
   cfmakeraw(&settings);
+  settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB);
+  settings.c_cflag |= CLOCAL | CREAD | SerialDataBits(parsed->data_bits);
+  if (parsed->parity != 'N') settings.c_cflag |= PARENB;
+  if (parsed->parity == 'O') settings.c_cflag |= PARODD;
+  if (parsed->stop_bits == 2) settings.c_cflag |= CSTOPB;
+  // A port that stays silent for 5 seconds has no more data: reading it never hangs the run.
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 50;
+  if (cfsetispeed(&settings, *speed) != 0 || cfsetospeed(&settings, *speed) != 0) return SysResult::Error(errno);
   return FromCall(tcsetattr(fd, TCSANOW, &settings));
 }
 

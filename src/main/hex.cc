@@ -1,5 +1,7 @@
 #include "main/hex.h"
 
+#include <cstdint>
+
 namespace varno1 {
 namespace {
 
@@ -19,13 +21,14 @@ std::optional<int> ReadHexPart(std::string_view part) {
     negative = part[at] == '-';
     ++at;
   }
-  int value = 0;
+  // Unsigned, so that a long run of digits wraps instead of overflowing.
+  uint32_t value = 0;
   size_t digits = 0;
   for (; at < part.size() && DigitValue(part[at]) >= 0; ++at, ++digits) {
-    value = value * 16 + DigitValue(part[at]);
+    value = value * 16 + static_cast<uint32_t>(DigitValue(part[at]));
   }
   if (digits == 0 && at < part.size() && (part[at] == '%' || part[at] == '&')) return std::nullopt;
-  return negative ? -value : value;
+  return static_cast<int>(negative ? 0u - value : value);
 }
 
 }  // namespace varno1

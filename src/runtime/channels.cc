@@ -26,24 +26,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 const char* SerialPortPath(Device device) { return device == Device::kCom1 ? "/dev/ttyS0" : "/dev/ttyS1"; }
 
-bool HasWildcard(std::string_view part) { return part.find_first_of("*?") != std::string_view::npos; }
-
-char ToCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// "*" stands for any bytes, "?" for one; letters match without regard to case.
-bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip) {
-      if (MatchesPattern(pattern.substr(1), name.substr(skip))) return true;
-    }
-    return false;
-  }
-  if (name.empty()) return false;
-  if (pattern.front() != '?' && ToCapital(pattern.front()) != ToCapital(name.front())) return false;
-  return MatchesPattern(pattern.substr(1), name.substr(1));
-}
-
 }  // namespace
 
 enum class Channels::Mode : uint8_t { kReading, kWriting, kAppending };
@@ -127,14 +109,15 @@ Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device
   record->character_device = character_device;
   record->buffer_size = size;
   record->buffer.reset(buffer);
-  record->next = first_;
-  first_ = record;
+  Record** last = &first_;  // the list keeps the order of opening, which closing follows
+  while (*last != nullptr) last = &(*last)->next;
+  *last = record;
   return record;
 }
 
 // A descriptor the system opened by name: a disk file, or whatever else is not a regular file
 // (a character device, a FIFO), which is used as a character device.
-void Channels::AddDiskRecord(int channel, Mode mode, int handle, FileOperation operation,
+void Channels::AddOpenedFile(int channel, Mode mode, int handle, FileOperation operation,
                              const ByteString& full_path) {
   host::FileInfo info;
   host::SysResult status = host_.StatusOf(handle, info);
@@ -197,7 +180,7 @@ void Channels::OpenForReading(std::string_view name, int channel) {
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
   if (!opened.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForReading, opened.error, false));
-  AddDiskRecord(channel, Mode::kReading, static_cast<int>(opened.value), FileOperation::kOpenForReading,
+  AddOpenedFile(channel, Mode::kReading, static_cast<int>(opened.value), FileOperation::kOpenForReading,
                 interpreted.disk.full_path);
 }
 
@@ -213,7 +196,7 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
   HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   int handle = OpenExistingForAppending(path.path);
-  AddDiskRecord(channel, Mode::kAppending, handle, FileOperation::kOpenForAppending,
+  AddOpenedFile(channel, Mode::kAppending, handle, FileOperation::kOpenForAppending,
                 interpreted.disk.full_path);
 }
 
@@ -245,35 +228,35 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, Mode mode) {
 }
 
 // The read-only attribute is honoured for every user, so it is tested before the system is
-// asked (which would let the superuser write).
+// asked (which would let the superuser write). A device or FIFO is opened for writing only:
+// a FIFO is not to be its own reader (that would wait for ever once its buffer is full), so
+// without a reader it is unavailable.
 int Channels::OpenExistingForAppending(const std::string& path) {
   host::FileInfo info;
-  if (host_.Status(path, info).ok() && info.type == host::FileType::kRegular && !info.writable) {
-    end_.RaiseError(kPathFileAccessError);
-  }
-  host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
+  bool exists = host_.Status(path, info).ok();
+  if (exists && info.type == host::FileType::kRegular && !info.writable) end_.RaiseError(kPathFileAccessError);
+  bool device = exists && info.type == host::FileType::kOther;
+  host::SysResult opened = host_.OpenFile(path, device ? host::Access::kWrite : host::Access::kReadWrite);
   if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) {
-    return OpenForReadingAndWriting(path);  // reports the refusal
-  }
+  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
   CreateEmptyFile(path);
-  return OpenForReadingAndWriting(path);
+  opened = host_.OpenFile(path, host::Access::kReadWrite);
+  if (!opened.ok()) RaiseAppendingRefusal(path, opened.error);
+  return static_cast<int>(opened.value);
 }
 
-// Opens for reading and writing; a refusal is reported as for an existing output file.
-int Channels::OpenForReadingAndWriting(const std::string& path) {
-  host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
-  if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) == RefusalKind::kAccessDenied) {
-    // A file that can be opened for writing only is still refused.
+// A file that is refused for reading and writing but can be opened for writing only is still
+// refused, as access denied.
+void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) {
+  if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
     if (write_only.ok()) {
       host_.CloseFile(static_cast<int>(write_only.value));
       end_.RaiseError(kPathFileAccessError);
     }
-    end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, write_only.error, false));
+    system_error = write_only.error;
   }
-  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, opened.error, false));
+  end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, system_error, false));
 }
 
 void Channels::CreateEmptyFile(const std::string& path) {
@@ -384,8 +367,8 @@ std::string_view Channels::ReadBlock(int channel) {
   return block;
 }
 
-// Lines grow as the original's did, in pieces of 255 bytes: the text storage is asked for room
-// as they are joined, and the length limit is met when it is passed.
+// As a line grows the text storage is asked for room and the length limit is watched: a line
+// that outgrows the storage first is error 14, one that passes the limit first is error 5.
 void Channels::AppendToLine(ByteString& line, const uint8_t* bytes, size_t size) {
   size_t length = line.size() + size;
   storage_.Require(std::min(length, kMaxLineLength));
@@ -553,7 +536,8 @@ void Channels::DeleteEntry(const std::string& host_path, const ByteString& full_
   host::FileInfo info;
   if (!host_.Status(host_path, info).ok() || info.type != host::FileType::kRegular) end_.RaiseError(kFileNotFound);
   FileIdentity identity{info.device, info.inode};
-  if (only != nullptr && identity != *only) end_.RaiseError(kFileNotFound);
+  // The empty-file rule: only the very file that was measured, and only while it is empty.
+  if (only != nullptr && (identity != *only || info.size != 0)) end_.RaiseError(kFileNotFound);
   if (FindDiskFile(full_path, &identity) != nullptr) end_.RaiseError(kFileAlreadyOpen);
   if (!info.writable) end_.RaiseError(kPathFileAccessError);  // read-only, for every user
   host::SysResult removed = host_.RemoveFile(host_path);

@@ -69,7 +69,7 @@ class Channels final : public ChannelCloser {
   Record* FindDiskFile(const ByteString& full_path, const FileIdentity* identity) const;
   void CheckNewChannel(std::string_view name, int channel);
   Record* AddRecord(int channel, Mode mode, int handle, Device device, bool character_device);
-  void AddDiskRecord(int channel, Mode mode, int handle, FileOperation operation,
+  void AddOpenedFile(int channel, Mode mode, int handle, FileOperation operation,
                      const ByteString& full_path);
   void FreeRecord(Record* record);
   [[noreturn]] void RaiseClosing(Record* record, int error);
@@ -77,7 +77,7 @@ class Channels final : public ChannelCloser {
 
   void OpenDevice(const InterpretedName& name, int channel, Mode mode);
   int OpenExistingForAppending(const std::string& path);
-  int OpenForReadingAndWriting(const std::string& path);
+  [[noreturn]] void RaiseAppendingRefusal(const std::string& path, int system_error);
   void CreateEmptyFile(const std::string& path);
   void PlaceAppendPosition(Record* record);
 

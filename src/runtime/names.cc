@@ -25,8 +25,6 @@ constexpr std::array<DeviceWord, 9> kDeviceWords{{
     {"PIPE", Device::kPipe},
 }};
 
-char ToCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsRefusedByte(char c) {
@@ -34,8 +32,6 @@ bool IsRefusedByte(char c) {
   if (byte < 0x20) return true;
   return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
 }
-
-bool HasWildcard(std::string_view part) { return part.find_first_of("*?") != std::string_view::npos; }
 
 bool EqualWithoutCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -61,6 +57,34 @@ ByteString JoinFullPath(const std::vector<std::string>& parts) {
 }
 
 }  // namespace
+
+char ToCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool HasWildcard(std::string_view part) { return part.find_first_of("*?") != std::string_view::npos; }
+
+// Greedy with one step back to the last "*": time grows with the product of the lengths.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  size_t p = 0;
+  size_t n = 0;
+  size_t star = std::string_view::npos;
+  size_t star_n = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_n = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || ToCapital(pattern[p]) == ToCapital(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_n;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
 
 InterpretedName NameInterpreter::Interpret(std::string_view name, NameUse use) {
   InterpretedName result;

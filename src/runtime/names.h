@@ -59,6 +59,11 @@ struct HostPath {
 };
 HostPath ResolveOnHost(host::Host& host, const std::vector<std::string>& parts);
 
+char ToCapital(char c);  // a to z only
+bool HasWildcard(std::string_view part);
+// "*" stands for any bytes, "?" for one; letters match without regard to case.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
 // The name of `part` among `entries` (sorted): itself when present, else the first entry equal
 // without regard to case; empty when none matches.
 std::string MatchEntry(const std::vector<std::string>& entries, std::string_view part);

@@ -40,11 +40,13 @@ void ShowWaitingCursor(Console& console, const LineEditor& editor) {
 ByteString EditLine(Console& console, RunEnd& end) {
   LineEditor editor;
   bool echo = EchoesLine(console);
+  // Bytes from redirected input are not waited for, so the cursor stays hidden for them.
+  bool waits_for_keys = echo && !console.InputRedirected();
   LineEcho shown(console.display());
   for (;;) {
-    if (echo) ShowWaitingCursor(console, editor);
+    if (waits_for_keys) ShowWaitingCursor(console, editor);
     int key = ReadNextKey(console);
-    if (echo) console.host().SetCursorShape(host::CursorShape::kHidden);
+    if (waits_for_keys) console.host().SetCursorShape(host::CursorShape::kHidden);
     if (key == host::kKeyEnd) end.RaiseError(kInputPastEndOfFile);
     KeyOutcome outcome = editor.Press(key);
     for (int i = 0; i < outcome.beeps; ++i) console.Beep();

@@ -5,21 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/file_reports.h"
 #include "e2e/run_tool.h"
 
 namespace varno1::testing {
 namespace {
-
-std::string Banner(const std::string& tail) { return "\r\nVARNO1IN " + tail + "\r\n\r\n"; }
-
-// A numbered error report located at one of the main module's steps.
-std::string Report(const std::string& message, const std::string& offset) {
-  return "\r\n" + message + " in module VARNO1IN at address 1A3F:" + offset + "\r\n";
-}
-
-const std::string kOpenInput = "008C";
-const std::string kDeleteEmptyInput = "00CE";
-const std::string kOpenOutput = "0103";
 
 ToolResult RunWith(const TempDir& dir, const std::string& in, const std::string& out) {
   return dir.Run({.arguments = {in, out, "4E00"}});
@@ -30,7 +20,7 @@ TEST(FileSteps, NewOutputFileIsCreatedUnderItsNameAsWritten) {
   dir.Write("in.txt", "AB\r\n");
   ToolResult result = RunWith(dir, "in.txt", "out.txt");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 4E00") + "Processing... patience\r\n");
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 4E00") + kProgress);
   EXPECT_TRUE(dir.Exists("OUT.TXT"));
   EXPECT_EQ(dir.Read("OUT.TXT"), "");
   EXPECT_EQ(dir.Read("in.txt"), "AB\r\n");
@@ -73,6 +63,7 @@ TEST(FileSteps, ReadOnlyEmptyInputStaysWithError75) {
 }
 
 struct MissingCase {
+  const char* what;
   std::string in;
   int exit_code;
   std::string message;
@@ -82,6 +73,7 @@ class MissingInput : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingInput, IsReportedAndNoOutputFileIsCreated) {
   TempDir dir;
+  dir.Write("in.txt", "AB\r\n");  // a file, where one case wants a directory
   ToolResult result = RunWith(dir, GetParam().in, "out.txt");
   EXPECT_EQ(result.exit_code, GetParam().exit_code);
   EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.find("4E00\r\n\r\n") + 8),
@@ -90,9 +82,11 @@ TEST_P(MissingInput, IsReportedAndNoOutputFileIsCreated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingInput,
-                         ::testing::Values(MissingCase{"missing.txt", 53, "File not found"},
-                                           MissingCase{"nodir/in.txt", 76, "Path not found"},
-                                           MissingCase{"nodir\\in.txt", 76, "Path not found"}));
+                         ::testing::Values(MissingCase{"File", "missing.txt", 53, "File not found"},
+                                           MissingCase{"Directory", "nodir/in.txt", 76, "Path not found"},
+                                           MissingCase{"DirectoryWithBackslash", "nodir\\in.txt", 76, "Path not found"},
+                                           MissingCase{"FileAsDirectory", "in.txt/x", 76, "Path not found"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(FileSteps, ReadOnlyOutputFileGives75EvenForTheSuperuser) {
   TempDir dir;
@@ -103,6 +97,26 @@ TEST(FileSteps, ReadOnlyOutputFileGives75EvenForTheSuperuser) {
   EXPECT_EQ(result.exit_code, 75);
   EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 4E00") + Report("Path/File access error", kOpenOutput));
   EXPECT_EQ(dir.Read("out.txt"), "old");
+}
+
+TEST(FileSteps, OutputInAMissingDirectoryIsPathNotFound) {
+  TempDir dir;
+  dir.Write("in.txt", "AB\r\n");
+  ToolResult result = RunWith(dir, "in.txt", "nodir/out.txt");
+  EXPECT_EQ(result.exit_code, 76);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT NODIR/OUT.TXT 4E00") + Report("Path not found", kOpenOutput));
+  EXPECT_FALSE(dir.Exists("nodir"));
+}
+
+// Deleting the empty input removes the link it was named by, never the file behind it.
+TEST(FileSteps, EmptyInputNamedByALinkRemovesOnlyTheLink) {
+  TempDir dir;
+  dir.Write("target", "");
+  ASSERT_EQ(symlink("target", dir.Path("link").c_str()), 0);
+  ToolResult result = RunWith(dir, "link", "out.txt");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_FALSE(dir.Exists("link"));
+  EXPECT_TRUE(dir.Exists("target"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ page=$source_dir/doc/varno1.1
 work=$(mktemp -d /tmp/v1mXXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A locale the machine lacks would make man warn about the locale rather than the page.
+export LC_ALL=C.UTF-8
 
 groff -man -ww -z "$page" 2>"$work/groff.err"
 [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warns"; }

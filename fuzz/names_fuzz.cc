@@ -1,0 +1,87 @@
+// The name interpreter over arbitrary names, for opening and for deleting: a name is either
+// refused with error 64 or 68, or becomes a device, or a full path of at most 129 bytes in
+// the drive C: form (capitals, one "\" between parts, no "." or ".." part, no refused byte)
+// that interprets to itself again; a wildcard in the last part as written refuses an opening.
+// Only the current directory is asked of the system.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "runtime/errors.h"
+#include "runtime/names.h"
+#include "runtime/runtime.h"
+
+namespace varno1::fuzz {
+namespace {
+
+class FixedDirectoryHost : public testing::FakeHost {
+ public:
+  host::SysResult CurrentDirectory(std::string& path) override {
+    path = "/home/user/texts";
+    return host::SysResult::Value(0);
+  }
+};
+
+void CheckFullPath(const DiskName& disk, NameUse use) {
+  const ByteString& path = disk.full_path;
+  FUZZ_CHECK(path.size() <= kMaxFullPathLength);
+  FUZZ_CHECK(path.rfind("C:\\", 0) == 0);
+  FUZZ_CHECK(path.find("\\\\") == std::string::npos);
+  FUZZ_CHECK(path.size() == 3 || path.back() != '\\');
+  for (size_t at = 2; at < path.size(); ++at) {
+    auto byte = static_cast<unsigned char>(path[at]);
+    FUZZ_CHECK(byte >= 0x20 && !(byte >= 'a' && byte <= 'z'));
+    FUZZ_CHECK(std::string_view("\"+,:;<=>[]|/").find(path[at]) == std::string_view::npos);
+  }
+  ByteString joined = "C:";
+  for (const std::string& part : disk.parts) {
+    FUZZ_CHECK(!part.empty() && part != "." && part != "..");
+    joined += '\\';
+    for (char c : part) joined += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (disk.parts.empty()) joined += '\\';
+  FUZZ_CHECK(joined == path);
+}
+
+void CheckName(const std::string& name, NameUse use) {
+  FixedDirectoryHost host;
+  Runtime runtime(host);
+  NameInterpreter names(host, runtime.end);
+  InterpretedName interpreted;
+  try {
+    interpreted = names.Interpret(name, use);
+  } catch (const testing::RunEnded& ended) {
+    FUZZ_CHECK(ended.exit_code == kBadFileName || ended.exit_code == kDeviceUnavailable);
+    return;
+  }
+  if (interpreted.device != Device::kNone) {
+    FUZZ_CHECK(use == NameUse::kOpening && name.size() >= 5 && name[4] == ':');
+    return;
+  }
+  // A name to be opened whose last part, as written, holds a wildcard is refused.
+  std::string_view last(name);
+  while (!last.empty() && (last.back() == '\\' || last.back() == '/')) last.remove_suffix(1);
+  last.remove_prefix(std::min(last.size(), last.find_last_of("\\/") + 1));
+  FUZZ_CHECK(use == NameUse::kDeleting || last.find_first_of("*?") == std::string_view::npos);
+  CheckFullPath(interpreted.disk, use);
+  // The full path is a name of its own that means the same file. (A wildcard part followed by
+  // "." is taken when opening, but the full path then ends in the wildcard and is refused.)
+  const ByteString& full_path = interpreted.disk.full_path;
+  bool wildcard_last = full_path.find_first_of("*?", full_path.rfind('\\')) != std::string::npos;
+  try {
+    FUZZ_CHECK(names.Interpret(full_path, use).disk.full_path == full_path);
+  } catch (const testing::RunEnded& ended) {
+    FUZZ_CHECK(use == NameUse::kOpening && wildcard_last && ended.exit_code == kBadFileName);
+  }
+}
+
+}  // namespace
+}  // namespace varno1::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string name(reinterpret_cast<const char*>(data), size);
+  varno1::fuzz::CheckName(name, varno1::NameUse::kOpening);
+  varno1::fuzz::CheckName(name, varno1::NameUse::kDeleting);
+  return 0;
+}

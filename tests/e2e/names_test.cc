@@ -1,0 +1,141 @@
+// File names through the command line: the refusals, the drive, the length limit, looking
+// names up without regard to case, and the same-file test by name and by link.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "e2e/file_reports.h"
+#include "e2e/run_tool.h"
+
+namespace varno1::testing {
+namespace {
+
+struct RefusedName {
+  const char* what;
+  std::string name;
+  int exit_code;
+  std::string message;
+};
+
+const std::string kBadFileName = "Bad file name";
+const std::string kDeviceUnavailable = "Device unavailable";
+
+class RefusedNames : public ::testing::TestWithParam<RefusedName> {};
+
+// As the input file and as the output file: the report at that file's step, and no file is
+// created, changed or deleted.
+TEST_P(RefusedNames, AreReportedBeforeAnyFileIsTouched) {
+  const RefusedName& c = GetParam();
+  for (bool as_input : {true, false}) {
+    TempDir dir;
+    dir.Write("in.txt", "AB\r\n");
+    std::string in = as_input ? c.name : "in.txt";
+    std::string out = as_input ? "out.txt" : c.name;
+    ToolResult result = dir.Run({.arguments = {in, out, "4E00"}});
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.what << (as_input ? " in" : " out");
+    EXPECT_EQ(result.stdout_bytes, Banner(Capitals(in + " " + out + " 4E00")) +
+                                       Report(c.message, as_input ? kOpenInput : kOpenOutput))
+        << c.what;
+    EXPECT_EQ(dir.Read("in.txt"), "AB\r\n");
+    EXPECT_FALSE(dir.Exists("OUT.TXT"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedNames,
+    ::testing::Values(
+        RefusedName{"DoubleQuote", "a\"b", 64, kBadFileName}, RefusedName{"Plus", "a+b", 64, kBadFileName},
+        RefusedName{"ColonNotAfterTheDrive", "ab:c", 64, kBadFileName},
+        RefusedName{"Semicolon", "a;b", 64, kBadFileName}, RefusedName{"Less", "a<b", 64, kBadFileName},
+        RefusedName{"Equals", "a=b", 64, kBadFileName}, RefusedName{"Greater", "a>b", 64, kBadFileName},
+        RefusedName{"OpenBracket", "a[b", 64, kBadFileName}, RefusedName{"CloseBracket", "a]b", 64, kBadFileName},
+        RefusedName{"Bar", "a|b", 64, kBadFileName}, RefusedName{"ControlByte", "a\x01" "b", 64, kBadFileName},
+        RefusedName{"Tab", "a\tb", 64, kBadFileName}, RefusedName{"ControlByteInADirectory", "a\x1F" "b/in.txt", 64, kBadFileName},
+        RefusedName{"Star", "in*.txt", 64, kBadFileName}, RefusedName{"Question", "in.tx?", 64, kBadFileName},
+        RefusedName{"TwoDots", "a.b.c", 64, kBadFileName},
+        RefusedName{"ThreeDots", "...", 64, kBadFileName}, RefusedName{"LeadingDot", ".hidden", 64, kBadFileName},
+        RefusedName{"NoDeviceWord", "LPT4:", 64, kBadFileName},
+        RefusedName{"OtherDrive", "d:in.txt", 68, kDeviceUnavailable},
+        RefusedName{"OtherDriveWithDirectory", "a:sub\\in.txt", 68, kDeviceUnavailable},
+        RefusedName{"Pipe", "pipe:", 68, kDeviceUnavailable}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Names, FullPathOf129BytesIsTakenAnd130IsRefused) {
+  TempDir dir;
+  // "C:" and the directory in capitals with "\" for "/", then "\" and the name.
+  size_t prefix = 2 + dir.path().size() + 1;
+  std::string longest(129 - prefix, 'n');
+  dir.Write("in.txt", "AB\r\n");
+  dir.Write(Capitals(longest), "AB\r\n");
+  EXPECT_EQ(dir.Run({.arguments = {longest, "out.txt", "4E00"}}).exit_code, 0);
+  ToolResult result = dir.Run({.arguments = {"in.txt", longest + "x", "4E00"}});
+  EXPECT_EQ(result.exit_code, 64);
+  std::string report = Report(kBadFileName, kOpenOutput);
+  EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.size() - report.size()), report);
+}
+
+TEST(Names, LowerCaseFileIsFoundThroughTheCapitalsOfTheCommandLine) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("sub_dir"));
+  dir.Write("sub_dir/in.txt", "");  // also the directory is found without regard to case
+  ToolResult result = dir.Run({.arguments = {"sub_dir/in.txt", "out.txt", "4E00"}});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_bytes,
+            Banner("SUB_DIR/IN.TXT OUT.TXT 4E00") + "\r\nFile not found - SUB_DIR/IN.TXT\r\n");
+  EXPECT_FALSE(dir.Exists("sub_dir/in.txt"));
+  EXPECT_TRUE(dir.Exists("sub_dir"));
+}
+
+TEST(Names, ExactMatchWinsOverOneWithoutRegardToCase) {
+  TempDir dir;
+  dir.Write("in.txt", "");      // would be deleted as empty
+  dir.Write("IN.TXT", "AB\r\n");  // is what IN.TXT names
+  EXPECT_EQ(dir.Run({.arguments = {"in.txt", "out.txt", "4E00"}}).exit_code, 0);
+  EXPECT_TRUE(dir.Exists("in.txt"));
+  EXPECT_TRUE(dir.Exists("OUT.TXT"));
+}
+
+TEST(Names, DriveCAndDotPartsNameTheFileInTheWorkingDirectory) {
+  for (std::string name : {"c:in.txt", "C:sub\\..\\.\\in.txt", "./sub/../in.txt"}) {
+    TempDir dir;
+    dir.Write("in.txt", "");
+    std::filesystem::create_directory(dir.Path("sub"));
+    EXPECT_EQ(dir.Run({.arguments = {name, "out.txt", "4E00"}}).exit_code, 0) << name;
+    EXPECT_FALSE(dir.Exists("in.txt")) << name;  // it was the empty input
+  }
+}
+
+TEST(Names, LongNamesAreNotCut) {
+  for (std::string name : {"longname1.txt", "abc.text", "longname1"}) {
+    TempDir dir;
+    dir.Write(name, "");
+    ToolResult result = dir.Run({.arguments = {name, "out.txt", "4E00"}});
+    EXPECT_EQ(result.stdout_bytes, Banner(Capitals(name) + " OUT.TXT 4E00") + "\r\nFile not found - " + Capitals(name) + "\r\n");
+    EXPECT_FALSE(dir.Exists(name));  // the very file was found, and deleted as empty
+  }
+}
+
+// Every way of naming the input file again as the output file: error 55, nothing written.
+TEST(Names, OutputNamedAsTheInputInAnyFormIsAlreadyOpen) {
+  TempDir dir;
+  dir.Write("in.txt", "AB\r\n\x1A");
+  ASSERT_EQ(symlink("in.txt", dir.Path("sym").c_str()), 0);
+  ASSERT_EQ(link(dir.Path("in.txt").c_str(), dir.Path("hard").c_str()), 0);
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"in.txt", "IN.TXT"}, {"in.txt", "./in.txt"}, {"in.txt", dir.Path("in.txt")},
+      {dir.Path("in.txt"), "in.txt"}, {"in.txt", "sym"}, {"sym", "in.txt"},
+      {"in.txt", "hard"}, {"hard", "sym"}, {"in.txt", "c:\\" + dir.path().substr(1) + "/sub/../in.txt"},
+  };
+  for (const auto& [in, out] : pairs) {
+    ToolResult result = dir.Run({.arguments = {in, out, "4E00"}});
+    EXPECT_EQ(result.exit_code, 55) << in << " " << out;
+    EXPECT_EQ(result.stdout_bytes, Banner(Capitals(in + " " + out + " 4E00")) +
+                                       Report("File already open", kOpenOutput));
+    EXPECT_EQ(dir.Read("in.txt"), "AB\r\n\x1A");
+  }
+}
+
+}  // namespace
+}  // namespace varno1::testing

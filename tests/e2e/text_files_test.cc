@@ -1,0 +1,154 @@
+// Reading and appending through the whole tool: input bytes in, context lines out. The key is
+// "XY" (code 5859) and every test line holds it once, at its start, so each line read gives
+// exactly one context line: the line framed by 36 blanks on each side, cut to 80 bytes.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e/file_reports.h"
+#include "e2e/run_tool.h"
+
+namespace varno1::testing {
+namespace {
+
+std::string ContextOf(const std::string& line) {
+  std::string framed = std::string(36, ' ') + line + std::string(36, ' ');
+  return framed.substr(0, 80) + "\r\n";
+}
+
+std::string ContextsOf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += ContextOf(line);
+  return out;
+}
+
+ToolResult Scan(const TempDir& dir, long file_size_limit = -1) {
+  return dir.Run({.arguments = {"in.txt", "out.txt", "5859"}, .file_size_limit = file_size_limit});
+}
+
+using namespace std::string_literals;
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;  // the lines read (empty lines give no context line)
+};
+
+class ReadingInput : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingInput, GivesOneContextLinePerLineRead) {
+  TempDir dir;
+  dir.Write("in.txt", GetParam().bytes);
+  ToolResult result = Scan(dir);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress);
+  EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf(GetParam().lines));
+  EXPECT_EQ(dir.Read("in.txt"), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingInput,
+    ::testing::Values(
+        ReadCase{"CrLf", "XYAB\r\nXYCD\r\n", {"XYAB", "XYCD"}},
+        ReadCase{"CrAlone", "XYAB\rXYCD", {"XYAB", "XYCD"}},
+        ReadCase{"LfOnlyIsOneLine", "XYAB\nXYCD\n", {"XYAB\nXYCD\n"}},
+        ReadCase{"LfCrIsLineContent", "XY\n\rCD\r\n", {"XY\n\rCD"}},
+        ReadCase{"CrCrLfGivesAnEmptyLine", "XYAB\r\r\nXYCD", {"XYAB", "XYCD"}},
+        ReadCase{"NulDropped", "X\0YAB\r\n"s, {"XYAB"}},
+        ReadCase{"EndMarkEndsTheData", "XYAB\r\n\x1AXYCD\r\n", {"XYAB"}},
+        ReadCase{"OnlyAnEndMark", "\x1A", {}},
+        ReadCase{"LastLineWithoutLineEnd", "XYAB\r\nXYCD", {"XYAB", "XYCD"}},
+        ReadCase{"LineOf255", "XY" + std::string(253, 'b') + "\r\n", {"XY" + std::string(253, 'b')}},
+        ReadCase{"LineOf256", "XY" + std::string(254, 'b') + "\r\n", {"XY" + std::string(254, 'b')}},
+        // The longest line the scan can frame; longer ones are read but refused by the scan.
+        ReadCase{"LineOf32695", "XY" + std::string(32693, 'b') + "\r\nXYZ", {"XY" + std::string(32693, 'b'), "XYZ"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// What was handed over before the failure stays in the output file.
+TEST(ReadingInput, LineOf32767BytesIsError5AfterTheLinesBeforeIt) {
+  TempDir dir;
+  dir.Write("in.txt", "XYAB\r\nXYCD\r\nXY" + std::string(32765, 'b') + "\r\nXYEF\r\n");
+  ToolResult result = Scan(dir);
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Illegal function call", "01CB"));
+  EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf({"XYAB", "XYCD"}));
+}
+
+struct AppendCase {
+  const char* what;
+  std::string before;
+  std::string after;  // once the context line of "XYAB" has been appended
+};
+
+class AppendingOutput : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendingOutput, PutsTheNewLinesAfterTheData) {
+  TempDir dir;
+  dir.Write("in.txt", "XYAB\r\n");
+  dir.Write("out.txt", GetParam().before);
+  EXPECT_EQ(Scan(dir).exit_code, 0);
+  EXPECT_EQ(dir.Read("out.txt"), GetParam().after);
+}
+
+const std::string kNew = ContextOf("XYAB");  // 76 bytes and CR LF
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendingOutput,
+    ::testing::Values(
+        AppendCase{"Empty", "", kNew},
+        AppendCase{"AfterTheLastByte", "old\r\n", "old\r\n" + kNew},
+        AppendCase{"FromTheEndMarkOn", "old\r\n\x1A", "old\r\n" + kNew},
+        AppendCase{"LongerFillerStaysBehind", "old\r\n" + std::string(100, '\x1A'),
+                   "old\r\n" + kNew + std::string(100 - kNew.size(), '\x1A')},
+        AppendCase{"MarkMoreThan128BytesBeforeTheEndStays", "o\x1A" + std::string(128, 'p'),
+                   "o\x1A" + std::string(128, 'p') + kNew}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(AppendingOutput, NewOutputFileHoldsExactlyTheContextLines) {
+  TempDir dir;
+  dir.Write("in.txt", "XYAB\r\nnone\r\nXYCD\r\n");
+  EXPECT_EQ(Scan(dir).exit_code, 0);
+  EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf({"XYAB", "XYCD"}));
+  EXPECT_EQ(Scan(dir).exit_code, 0);  // a second run appends
+  EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf({"XYAB", "XYCD", "XYAB", "XYCD"}));
+}
+
+// A file-size limit is a real full disk: the system takes fewer bytes than it is given.
+TEST(DiskFull, OutputKeepsEveryByteTheSystemTook) {
+  std::string input;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back("XY" + std::to_string(i));
+    input += lines.back() + "\r\n";
+  }
+  // About 400 000 bytes: one 256 KiB block goes out during the scan, the rest at closing.
+  const std::string all = ContextsOf(lines);
+  struct Case {
+    long limit;
+    std::string location;  // the write that met the limit: a window during the scan, or closing
+  };
+  for (const Case& c : {Case{300000, "0248"}, Case{1000, "020F"}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
+    TempDir dir;
+    dir.Write("in.txt", input);
+    ToolResult result = Scan(dir, c.limit);
+    EXPECT_EQ(result.exit_code, 61) << c.limit;
+    EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Disk full", c.location)) << c.limit;
+    EXPECT_EQ(dir.Read("OUT.TXT"), all.substr(0, static_cast<size_t>(c.limit))) << c.limit;
+    EXPECT_EQ(dir.Read("in.txt"), input);
+  }
+}
+
+// /dev/full through a link inside the test's directory: a character device that refuses
+// every write.
+TEST(DiskFull, DeviceThatTakesNothingIsADeviceError) {
+  TempDir dir;
+  dir.Write("in.txt", "XYAB\r\n");
+  ASSERT_EQ(symlink("/dev/full", dir.Path("full").c_str()), 0);
+  ToolResult result = dir.Run({.arguments = {"in.txt", "full", "5859"}});
+  EXPECT_EQ(result.exit_code, 57);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT FULL 5859") + kProgress + Report("Device I/O error", "020F"));
+  EXPECT_TRUE(dir.Exists("full"));
+}
+
+}  // namespace
+}  // namespace varno1::testing

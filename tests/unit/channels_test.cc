@@ -1,0 +1,380 @@
+// The text-file channels on real files in a scratch directory: the line rules, the 0x1A rules,
+// appending, the length, and what stays in a file when the system refuses.
+#include "runtime/channels.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+#include "runtime/runtime.h"
+#include "unit/faulty_host.h"
+#include "unit/scratch_dir.h"
+
+namespace varno1 {
+namespace {
+
+using testing::FaultyHost;
+using testing::FileCall;
+using testing::RunEnded;
+using testing::ScratchDir;
+
+class ChannelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeRuntime(kDefaultTextStorage); }
+  void MakeRuntime(size_t text_storage) {
+    runtime = std::make_unique<Runtime>(host, text_storage);
+    runtime->console.Start();  // redirected: no key wait after a report
+  }
+  Channels& channels() { return runtime->channels; }
+
+  // Runs `body`; the exit code of the end it reached, or -1 when it came back.
+  template <class Body>
+  int ExitOf(Body body) {
+    try {
+      body();
+    } catch (const RunEnded& ended) {
+      return ended.exit_code;
+    }
+    return -1;
+  }
+
+  std::vector<std::string> ReadAllLines(const std::string& bytes) {
+    dir.Write("in.txt", bytes);
+    channels().OpenForReading("IN.TXT", 1);
+    std::vector<std::string> lines;
+    while (!channels().AtEndOfFile(1)) lines.push_back(channels().ReadLine(1));
+    return lines;
+  }
+
+  ScratchDir dir;
+  FaultyHost host;
+  std::unique_ptr<Runtime> runtime;
+};
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class LineRules : public ChannelsTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineRules, BytesInLinesOut) { EXPECT_EQ(ReadAllLines(GetParam().bytes), GetParam().lines); }
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineRules,
+    ::testing::Values(
+        LineCase{"CrLf", "AB\r\nCD\r\n", {"AB", "CD"}},
+        LineCase{"CrAlone", "AB\rCD", {"AB", "CD"}},
+        LineCase{"LfOnlyIsOneLine", "AB\nCD\n", {"AB\nCD\n"}},
+        LineCase{"LfCrIsContent", "AB\n\rCD\r\n", {"AB\n\rCD"}},
+        LineCase{"CrCrLfGivesEmptyLine", "AB\r\r\nCD", {"AB", "", "CD"}},
+        LineCase{"NulDropped", "A\0B\r\n"s, {"AB"}},
+        LineCase{"NulBetweenLfAndCrEndsTheLine", "A\n\0\rB"s, {"A\n", "B"}},
+        LineCase{"EndMarkEndsTheData", "AB\r\n\x1A" "CD\r\n", {"AB"}},
+        LineCase{"EndMarkInsideALine", "AB\x1A" "CD", {"AB"}},
+        LineCase{"OnlyAnEndMark", "\x1A", {}},
+        LineCase{"LastLineWithoutLineEnd", "AB\r\nCD", {"AB", "CD"}},
+        LineCase{"CrAtTheVeryEnd", "AB\r", {"AB"}},
+        LineCase{"EmptyLinesOnly", "\r\n\r\n", {"", ""}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ChannelsTest, LinesOfEveryLengthUpToTheLimitAreReadWhole) {
+  for (size_t length : {255u, 256u, 32766u}) {
+    std::string line(length, 'x');
+    line[length - 1] = 'y';
+    EXPECT_EQ(ReadAllLines(line + "\r\nZ"), (std::vector<std::string>{line, "Z"})) << length;
+    channels().CloseAll();
+  }
+}
+
+TEST_F(ChannelsTest, LineOf32767BytesIsError5) {
+  EXPECT_EQ(ExitOf([&] { ReadAllLines(std::string(32767, 'x')); }), 5);
+}
+
+TEST_F(ChannelsTest, LineThatDoesNotFitTheTextStorageIsError14) {
+  MakeRuntime(1000);
+  EXPECT_EQ(ExitOf([&] { ReadAllLines(std::string(999, 'x') + "\r\n" + std::string(1001, 'y')); }), 14);
+  MakeRuntime(20000);
+  EXPECT_EQ(ExitOf([&] { ReadAllLines(std::string(40000, 'x')); }), 14);  // before the limit
+}
+
+TEST_F(ChannelsTest, LinesSpanningManyBlocksAndBlockEdgesKeepTheirBytes) {
+  // CR LF pairs and NULs falling on every possible block edge.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; bytes.size() < 600 * 1024; ++i) {
+    std::string line(static_cast<size_t>(i % 700), static_cast<char>('a' + i % 26));
+    expected.push_back(line);
+    bytes += line.substr(0, line.size() / 2) + '\0' + line.substr(line.size() / 2) + "\r\n";
+  }
+  EXPECT_EQ(ReadAllLines(bytes), expected);
+}
+
+TEST_F(ChannelsTest, ReadBlockHandsOutTheDataUpToTheEndMarkThenNothing) {
+  std::string data(300 * 1024, 'q');
+  dir.Write("in.txt", data + "\x1A" + "after");
+  channels().OpenForReading("IN.TXT", 1);
+  ASSERT_FALSE(channels().AtEndOfFile(1));  // the byte it put back comes first
+  std::string got;
+  for (std::string_view block; !(block = channels().ReadBlock(1)).empty();) got += block;
+  EXPECT_EQ(got, data);
+  EXPECT_TRUE(channels().AtEndOfFile(1));
+  EXPECT_TRUE(channels().ReadBlock(1).empty());
+}
+
+TEST_F(ChannelsTest, CharacterDeviceHasLengthOneAndTreatsEndMarkAsAByte) {
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  int writer = open(dir.Path("fifo").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  std::string bytes = "A\x1A" "B\r\nCD";
+  ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  channels().OpenForReading("FIFO", 1);
+  close(writer);
+  EXPECT_EQ(channels().FileLength(1), 1u);
+  EXPECT_EQ(channels().ReadBlock(1), "A");  // a byte at a time
+  std::vector<std::string> lines;
+  while (!channels().AtEndOfFile(1)) lines.push_back(channels().ReadLine(1));
+  EXPECT_EQ(lines, (std::vector<std::string>{"\x1A" "B", "CD"}));
+}
+
+struct AppendCase {
+  const char* what;
+  std::optional<std::string> before;  // nothing: there is no such file yet
+  std::string after;                  // once "NEW" and a line end have been written
+};
+
+class Appending : public ChannelsTest, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(Appending, NewTextGoesAfterTheDataAndNothingIsCutOff) {
+  if (GetParam().before) dir.Write("OUT.TXT", *GetParam().before);
+  channels().OpenForAppending("OUT.TXT", 2);
+  channels().WriteTextLine(2, "NEW");
+  channels().CloseAll();
+  EXPECT_EQ(dir.Read("OUT.TXT"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Appending,
+    ::testing::Values(
+        AppendCase{"NewFile", std::nullopt, "NEW\r\n"},
+        AppendCase{"EmptyFile", "", "NEW\r\n"},
+        AppendCase{"AfterTheLastByte", "old\r\n", "old\r\nNEW\r\n"},
+        AppendCase{"FromTheEndMarkOn", "old\r\n\x1A", "old\r\nNEW\r\n"},
+        AppendCase{"FillerLongerThanTheText", "old\r\n" + std::string(10, '\x1A'),
+                   "old\r\nNEW\r\n" + std::string(5, '\x1A')},
+        AppendCase{"FirstMarkWithinTheLast128Bytes", std::string(200, 'o') + "\x1A" + std::string(127, 'p') + "\x1A",
+                   std::string(200, 'o') + "\x1A" + std::string(127, 'p') + "NEW\r\n"},
+        AppendCase{"MarkMoreThan128BytesBeforeTheEnd", "\x1A" + std::string(128, 'p'),
+                   "\x1A" + std::string(128, 'p') + "NEW\r\n"},
+        AppendCase{"MarkExactly128BytesBeforeTheEnd", "o\x1A" + std::string(127, 'p'), "o" "NEW\r\n" + std::string(123, 'p')}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ChannelsTest, LengthCountsWhatWaitsInTheBufferAndKeepsThePosition) {
+  dir.Write("out.txt", "old\x1A");
+  channels().OpenForAppending("OUT.TXT", 2);
+  channels().WriteText(2, "abc");
+  EXPECT_EQ(channels().FileLength(2), 6u);  // "old" and the three bytes over the 0x1A
+  channels().WriteTextLine(2, "d");
+  channels().CloseChannel(2);
+  EXPECT_EQ(dir.Read("out.txt"), "oldabcd\r\n");
+}
+
+TEST_F(ChannelsTest, ShortWriteIsDiskFullAndKeepsWhatTheSystemTook) {
+  host.ShortWrite(7, "OUT.TXT");
+  dir.Write("in.txt", "x");
+  channels().OpenForReading("IN.TXT", 1);
+  channels().OpenForAppending("OUT.TXT", 2);
+  channels().WriteTextLine(2, "first line");
+  EXPECT_EQ(ExitOf([&] { channels().CloseAll(); }), 61);
+  EXPECT_EQ(dir.Read("OUT.TXT"), "first l");
+  EXPECT_TRUE(host.open_descriptors().empty());
+  EXPECT_EQ(host.stdout_bytes, "\r\nDisk full in module VARNO1IN at address 1A3F:0010\r\n");
+}
+
+TEST_F(ChannelsTest, FailedWriteDuringTheRunLosesNothingHandedOver) {
+  // The first write of a full buffer fails; the end of the run writes the buffer out.
+  host.Fail(FileCall::kWrite, EIO, "OUT.TXT");
+  channels().OpenForAppending("OUT.TXT", 2);
+  std::string line(1000, 'L');
+  std::string expected;
+  int exit_code = ExitOf([&] {
+    for (;;) {
+      channels().WriteTextLine(2, line);
+      expected += line + "\r\n";
+    }
+  });
+  EXPECT_EQ(exit_code, 57);
+  std::string written = dir.Read("OUT.TXT");
+  EXPECT_EQ(written.substr(0, expected.size()), expected);
+  EXPECT_TRUE(host.open_descriptors().empty());
+}
+
+TEST_F(ChannelsTest, KeyboardOpensForReadingButHasNoLength) {
+  channels().OpenForReading("kybd:", 1);
+  EXPECT_EQ(ExitOf([&] { channels().FileLength(1); }), 5);
+}
+
+TEST_F(ChannelsTest, DeviceWordsFollowTheDeviceTable) {
+  struct Case {
+    const char* name;
+    bool reading;
+    int exit_code;
+  };
+  for (const Case& c : {Case{"kybd:", false, 54}, Case{"SCRN:", true, 54},
+                        Case{"Cons:", false, 54}, Case{"LPT1:", false, 54}, Case{"LPT3:x", true, 54},
+                        Case{"PIPE:", true, 68}, Case{"pipe:", false, 68}}) {
+    MakeRuntime(kDefaultTextStorage);
+    int exit_code = ExitOf([&] {
+      c.reading ? channels().OpenForReading(c.name, 1) : channels().OpenForAppending(c.name, 2);
+    });
+    EXPECT_EQ(exit_code, c.exit_code) << c.name;
+  }
+}
+
+TEST_F(ChannelsTest, SerialPortThatIsNotThereIsUnavailable) {
+  host.Fail(FileCall::kOpen, ENOENT, "/dev/ttyS0");
+  EXPECT_EQ(ExitOf([&] { channels().OpenForAppending("COM1:", 2); }), 68);
+  host.Fail(FileCall::kOpen, ENXIO, "/dev/ttyS1");
+  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("com2:9600,N,8,1", 1); }), 68);
+}
+
+TEST_F(ChannelsTest, OperationsOnChannelsThatAreNotOpenOrNotForThatUse) {
+  dir.Write("in.txt", "x");
+  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("", 1); }), 52);
+  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("IN.TXT", 0); }), 52);
+  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("IN.TXT", 256); }), 52);
+  EXPECT_EQ(ExitOf([&] { channels().ReadLine(3); }), 52);
+  channels().CloseChannel(3);  // ignored
+  channels().OpenForReading("IN.TXT", 1);
+  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("IN.TXT", 1); }), 55);
+  channels().OpenForReading("IN.TXT", 1);
+  EXPECT_EQ(ExitOf([&] { channels().WriteText(1, "x"); }), 54);
+  channels().OpenForReading("IN.TXT", 1);
+  channels().OpenForAppending("OUT.TXT", 2);
+  EXPECT_EQ(ExitOf([&] { channels().AtEndOfFile(2); }), 54);
+  channels().OpenForReading("IN.TXT", 1);
+  channels().OpenForAppending("OUT.TXT", 2);
+  EXPECT_EQ(ExitOf([&] { channels().ReadLine(2); }), 62);
+  channels().OpenForReading("IN.TXT", 1);
+  channels().ReadLine(1);
+  EXPECT_EQ(ExitOf([&] { channels().ReadLine(1); }), 62);
+}
+
+TEST_F(ChannelsTest, DeletingWithWildcardsTakesPlainFilesOnlyInTheOrderListed) {
+  dir.Write("a.txt", "");
+  dir.Write("B.TXT", "");
+  dir.Write("c.dat", "");
+  dir.Write(".h.txt", "");  // hidden
+  std::filesystem::create_directory(dir.Path("d.txt"));
+  channels().DeleteFiles("*.txt");
+  EXPECT_FALSE(dir.Exists("a.txt"));
+  EXPECT_FALSE(dir.Exists("B.TXT"));
+  EXPECT_TRUE(dir.Exists("c.dat"));
+  EXPECT_TRUE(dir.Exists(".h.txt"));
+  EXPECT_TRUE(dir.Exists("d.txt"));
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("?.txt"); }), 53);  // nothing left to match
+}
+
+TEST_F(ChannelsTest, DeletingStopsAtAReadOnlyOrOpenFileAndKeepsWhatWentBefore) {
+  dir.Write("a1", "");
+  dir.Write("a2", "");
+  dir.Write("a3", "");
+  ASSERT_EQ(chmod(dir.Path("a2").c_str(), 0444), 0);
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("A?"); }), 75);
+  EXPECT_FALSE(dir.Exists("a1"));
+  EXPECT_TRUE(dir.Exists("a2"));
+  EXPECT_TRUE(dir.Exists("a3"));
+  channels().OpenForReading("A3", 1);
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("a3"); }), 55);
+  EXPECT_TRUE(dir.Exists("a3"));
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("d.txt"); }), 53);
+  std::filesystem::create_directory(dir.Path("sub"));
+  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("sub"); }), 53);  // never a directory
+  EXPECT_TRUE(dir.Exists("sub"));
+}
+
+struct ReadFault {
+  const char* what;
+  bool device;
+  int error;
+  int exit_code;
+};
+
+class ReadFaults : public ChannelsTest, public ::testing::WithParamInterface<ReadFault> {};
+
+// A read that fails: a device error on a device, else by the kind of refusal.
+TEST_P(ReadFaults, EndWithTheErrorOfTheirKind) {
+  const ReadFault& c = GetParam();
+  if (c.device) {
+    ASSERT_EQ(mkfifo(dir.Path("in.txt").c_str(), 0600), 0);
+  } else {
+    dir.Write("in.txt", "AB\r\n");
+  }
+  host.Fail(FileCall::kRead, c.error, "in.txt");
+  channels().OpenForReading("IN.TXT", 1);
+  EXPECT_EQ(ExitOf([&] { channels().AtEndOfFile(1); }), c.exit_code);
+  EXPECT_TRUE(host.open_descriptors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,
+                         ::testing::Values(ReadFault{"DeviceNotReady", true, ETIMEDOUT, 24},
+                                           ReadFault{"DeviceRefuses", true, EACCES, 57},
+                                           ReadFault{"DiskTimeout", false, ETIMEDOUT, 57},
+                                           ReadFault{"DiskDenied", false, EACCES, 75},
+                                           ReadFault{"DiskLocked", false, EAGAIN, 70},
+                                           ReadFault{"MediumGone", false, ENOMEDIUM, 71}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+struct WriteFault {
+  const char* what;
+  bool device;
+  int error;
+  int exit_code;
+};
+
+class WriteFaults : public ChannelsTest, public ::testing::WithParamInterface<WriteFault> {};
+
+// A write that fails (on a disk file, when the channel is closed; on a device, at once): the
+// channel is gone by the end of the run.
+TEST_P(WriteFaults, EndWithTheErrorOfTheirKind) {
+  const WriteFault& c = GetParam();
+  int reader = -1;
+  if (c.device) {
+    ASSERT_EQ(mkfifo(dir.Path("OUT.TXT").c_str(), 0600), 0);
+    reader = open(dir.Path("OUT.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+  }
+  host.Fail(FileCall::kWrite, c.error, "OUT.TXT");
+  channels().OpenForAppending("OUT.TXT", 2);
+  EXPECT_EQ(ExitOf([&] {
+              channels().WriteText(2, "line");
+              channels().CloseAll();
+            }),
+            c.exit_code);
+  EXPECT_TRUE(host.open_descriptors().empty());
+  if (reader >= 0) close(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
+                         ::testing::Values(WriteFault{"NoSpace", false, ENOSPC, 61},
+                                           WriteFault{"OverQuota", false, EDQUOT, 61},
+                                           WriteFault{"OverSizeLimit", false, EFBIG, 61},
+                                           WriteFault{"Unwritable", false, EIO, 57},
+                                           WriteFault{"WriteProtected", false, EROFS, 70},
+                                           WriteFault{"Denied", false, EACCES, 75},
+                                           WriteFault{"Locked", false, EAGAIN, 70},
+                                           WriteFault{"DeviceFull", true, ENOSPC, 57},
+                                           WriteFault{"DeviceGone", true, EPIPE, 57}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace varno1

@@ -1,0 +1,411 @@
+// The fault matrix: whole runs through the library in which one system call fails once, at
+// each place of a run where the tool makes it, with every error number the system may give.
+// Each run must end with the report its error maps to (and no other), exit with that number,
+// close every file it opened, leave the terminal as it found it, and leave the output file
+// holding exactly what had reached the system: its old bytes and a prefix of the new lines.
+#include <cerrno>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/varno1.h"
+#include "runtime/errors.h"
+#include "runtime/messages.h"
+#include "unit/faulty_host.h"
+#include "unit/scratch_dir.h"
+
+namespace varno1 {
+namespace {
+
+using testing::FaultyHost;
+using testing::FileCall;
+using testing::RunEnded;
+using testing::ScratchDir;
+
+// Every error number the mapping knows, and one it does not (EINVAL).
+constexpr std::array kErrnos = {ENOENT, ENOTDIR, EACCES,   EPERM,     EISDIR,      ETXTBSY,   EAGAIN,
+                                EMFILE, ENFILE,  ENOMEM,   ENOSPC,    EDQUOT,      EFBIG,     EROFS,
+                                ENXIO,  ENODEV,  ENOMEDIUM, EMEDIUMTYPE, ETIMEDOUT, EIO,      EINVAL};
+using Errors = std::array<int, kErrnos.size()>;
+
+// The error each errno gives, in kErrnos order, by what the failing call was doing.
+//                                     NOENT  NOTDIR  ACCES  PERM  ISDIR  TXTBSY  AGAIN  MFILE  NFILE  NOMEM  NOSPC  DQUOT  FBIG  ROFS  NXIO  NODEV  NOMEDIUM  MEDIUMTYPE  TIMEDOUT  IO  INVAL
+constexpr Errors kOpenInput         = {53,    76,     75,    75,   75,    70,     70,    53,    53,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 53};
+// A refusal other than "not found" is reported as it stands; "not found" means creating it,
+// which an existing file refuses.
+constexpr Errors kOpenOutput        = {75,    76,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
+// The output is not there: "not found" is what the system says of it anyway, and it is made.
+constexpr Errors kOpenMissingOutput = {0,     76,     53,    53,   53,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
+// The new output opened again once it is made: "not found" is now a refusal like any other.
+constexpr Errors kReopenCreated     = {53,    76,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
+// A full directory when creating is "Too many files".
+constexpr Errors kCreateOutput      = {53,    76,     75,    75,   75,    70,     70,    75,    75,    7,     67,    67,    67,   70,   68,   68,    71,       72,         57,       57, 75};
+// Reading, positioning and closing a disk file.
+constexpr Errors kTransfer          = {75,    75,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
+// Writing: a full disk is "Disk full".
+constexpr Errors kWrite             = {75,    75,     75,    75,   75,    70,     70,    75,    75,    7,     61,    61,    61,   70,   68,   68,    71,       72,         57,       57, 75};
+// Looking through a directory for a name written in other letters: when the listing cannot
+// be read, the name is taken as written, and the run goes on.
+constexpr Errors kGoesOn{};
+// Without the current directory a relative name cannot be made into a full path.
+constexpr Errors kNoCurrentDirectory = {68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68};
+// Deleting: denied access is a read-only file; the rest is "File not found".
+constexpr Errors kDelete            = {53,    53,     75,    75,   75,    70,     70,    53,    53,    7,     53,    53,    53,   70,   68,   68,    71,       72,         57,       57, 53};
+
+// What the files look like when the scenario starts.
+enum class Scenario {
+  kAppend,      // a long input; an output file whose old text ends in 0x1A filler
+  kCreate,      // the same input; no output file
+  kEmptyInput,  // an empty input (deleted by the run); no output file
+};
+
+// What the output file must hold after a run that ended with an error; a run that goes on
+// writes every line.
+enum class Output {
+  kAsBefore,    // untouched (still absent when it was)
+  kLeftEmpty,   // created, nothing written
+  kLinesRead,   // the context lines of every input line read before the failure
+  kReached,     // its old bytes and the first bytes of the new lines, as many as the system took
+  kAll,         // every context line
+};
+
+constexpr int kLast = 0;  // the last such call of an undisturbed run
+
+struct Site {
+  const char* place;
+  Scenario scenario;
+  FileCall call;
+  const char* file;
+  int nth;
+  const Errors* errors;
+  Output output;
+};
+
+const Site kSites[] = {
+    {"the input's directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", 1, &kNoCurrentDirectory, Output::kAsBefore},
+    {"the output's directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", kLast, &kNoCurrentDirectory, Output::kAsBefore},
+    {"open the input", Scenario::kAppend, FileCall::kOpen, "IN.TXT", 1, &kOpenInput, Output::kAsBefore},
+    {"open the input: what it is", Scenario::kAppend, FileCall::kStatusOf, "IN.TXT", 1, &kOpenInput, Output::kAsBefore},
+    {"length: where the input stands", Scenario::kAppend, FileCall::kSeek, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
+    {"length: the input's end", Scenario::kAppend, FileCall::kSeek, "IN.TXT", 2, &kTransfer, Output::kAsBefore},
+    {"length: back to the start", Scenario::kAppend, FileCall::kSeek, "IN.TXT", kLast, &kTransfer, Output::kAsBefore},
+    {"open the output", Scenario::kAppend, FileCall::kOpen, "OUT.TXT", 1, &kOpenOutput, Output::kAsBefore},
+    {"open the output: what it is", Scenario::kAppend, FileCall::kStatusOf, "OUT.TXT", 1, &kReopenCreated, Output::kAsBefore},
+    {"appending: the output's end", Scenario::kAppend, FileCall::kSeek, "OUT.TXT", 1, &kTransfer, Output::kAsBefore},
+    {"appending: the last 128 bytes", Scenario::kAppend, FileCall::kSeek, "OUT.TXT", 2, &kTransfer, Output::kAsBefore},
+    {"appending: reading them", Scenario::kAppend, FileCall::kRead, "OUT.TXT", 1, &kTransfer, Output::kAsBefore},
+    {"appending: to the 0x1A", Scenario::kAppend, FileCall::kSeek, "OUT.TXT", kLast, &kTransfer, Output::kAsBefore},
+    {"scan: the first read", Scenario::kAppend, FileCall::kRead, "IN.TXT", 1, &kTransfer, Output::kLinesRead},
+    {"scan: a later read", Scenario::kAppend, FileCall::kRead, "IN.TXT", 2, &kTransfer, Output::kLinesRead},
+    {"scan: the read that meets the end", Scenario::kAppend, FileCall::kRead, "IN.TXT", kLast, &kTransfer, Output::kLinesRead},
+    {"scan: a full buffer written", Scenario::kAppend, FileCall::kWrite, "OUT.TXT", 1, &kWrite, Output::kReached},
+    {"close: the last buffer written", Scenario::kAppend, FileCall::kWrite, "OUT.TXT", kLast, &kWrite, Output::kReached},
+    {"close: the output", Scenario::kAppend, FileCall::kClose, "OUT.TXT", 1, &kTransfer, Output::kAll},
+    {"close: the input", Scenario::kAppend, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAll},
+    {"open the output that is not there", Scenario::kCreate, FileCall::kOpen, "OUT.TXT", 1, &kOpenMissingOutput, Output::kAsBefore},
+    {"look for the output's name", Scenario::kCreate, FileCall::kListDirectory, "", 1, &kGoesOn, Output::kAll},
+    {"create the output", Scenario::kCreate, FileCall::kCreate, "OUT.TXT", 1, &kCreateOutput, Output::kAsBefore},
+    {"close the new output", Scenario::kCreate, FileCall::kClose, "OUT.TXT", 1, &kTransfer, Output::kLeftEmpty},
+    {"open the new output", Scenario::kCreate, FileCall::kOpen, "OUT.TXT", 2, &kReopenCreated, Output::kLeftEmpty},
+    {"close: the new output", Scenario::kCreate, FileCall::kClose, "OUT.TXT", kLast, &kTransfer, Output::kAll},
+    {"empty input: close it", Scenario::kEmptyInput, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
+    {"empty input: delete it", Scenario::kEmptyInput, FileCall::kRemove, "IN.TXT", 1, &kDelete, Output::kAsBefore},
+};
+
+// The input: lines of 64 bytes with CR LF, each holding the key once at an odd position, more
+// than fit one read or one written buffer. A read of any power-of-two size therefore ends at a
+// line end, and every line read gives one context line.
+constexpr size_t kLineBytes = 64;
+constexpr size_t kLines = 4200;
+const std::string kOldOutput = "old line\r\n\x1a\x1a\x1a";
+
+std::string InputLine(size_t index) {
+  std::string line = "line " + std::to_string(index) + " ";
+  if (line.size() % 2 == 1) line += ' ';  // the key starts at an odd byte
+  line += "\xb0\xa1";
+  line.resize(kLineBytes - 2, '.');
+  return line + "\r\n";
+}
+
+std::string ContextLines(size_t count) {
+  std::string lines;
+  for (size_t i = 0; i < count; ++i) {
+    std::string padded = std::string(36, ' ') + InputLine(i).substr(0, kLineBytes - 2) + std::string(36, ' ');
+    lines += padded.substr(padded.find("\xb0\xa1") - 36, 80) + "\r\n";
+  }
+  return lines;
+}
+
+// The old output with `text` appended: written over its old text from the first 0x1A on.
+std::string Appended(const std::string& old, const std::string& text) {
+  std::string result = old;
+  size_t start = std::min(old.find('\x1a'), old.size());
+  result.resize(std::max(old.size(), start + text.size()));
+  result.replace(start, text.size(), text);
+  return result;
+}
+
+class FaultMatrix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (size_t i = 0; i < kLines; ++i) input_ += InputLine(i);
+  }
+
+  void Prepare(Scenario scenario) {
+    for (const char* name : {"IN.TXT", "OUT.TXT"}) std::remove(dir_.Path(name).c_str());
+    dir_.Write("IN.TXT", scenario == Scenario::kEmptyInput ? "" : input_);
+    if (scenario == Scenario::kAppend) dir_.Write("OUT.TXT", kOldOutput);
+  }
+
+  // A run on a terminal, so that the key wait and putting the terminal back are exercised.
+  struct Outcome {
+    int exit_code = -1;
+    std::string reports;  // what went to standard output
+    std::vector<FaultyHost::Call> calls;
+    size_t read_from_input = 0;
+    size_t written_to_output = 0;
+    bool all_closed = false;
+    bool terminal_restored = false;
+  };
+  Outcome Run(Scenario scenario, FaultyHost& host, const char* command_tail = "IN.TXT OUT.TXT B0A1") {
+    Prepare(scenario);
+    host.command_tail = command_tail;
+    host.stdin_is_terminal = host.stdout_is_terminal = host.has_display = true;
+    Outcome outcome;
+    {
+      Runtime runtime(host);
+      try {
+        RunVarno1(runtime);
+      } catch (const RunEnded& ended) {
+        outcome.exit_code = ended.exit_code;
+      }
+      outcome.all_closed = host.open_descriptors().empty();
+    }
+    outcome.reports = host.stdout_bytes;
+    outcome.calls = host.calls();
+    outcome.read_from_input = host.BytesRead("IN.TXT");
+    outcome.written_to_output = host.BytesWritten("OUT.TXT");
+    outcome.terminal_restored = !host.raw && !host.display_taken;
+    return outcome;
+  }
+
+  const std::vector<FaultyHost::Call>& CleanCalls(Scenario scenario) {
+    auto found = clean_calls_.find(scenario);
+    if (found != clean_calls_.end()) return found->second;
+    FaultyHost host;
+    return clean_calls_[scenario] = Run(scenario, host).calls;
+  }
+
+  // Which call of its kind on the file `site` names, counted in an undisturbed run.
+  int Ordinal(const Site& site) {
+    if (site.nth != kLast) return site.nth;
+    int count = 0;
+    for (const auto& call : CleanCalls(site.scenario)) {
+      count += call.call == site.call && call.name.find(site.file) != std::string::npos;
+    }
+    return count;
+  }
+
+  std::string ExpectedOutput(Output output, Scenario scenario, const Outcome& run) {
+    std::string old = scenario == Scenario::kAppend ? kOldOutput : "";
+    switch (output) {
+      case Output::kAsBefore:
+        return old;
+      case Output::kLeftEmpty:
+        return "";
+      case Output::kLinesRead:
+        return Appended(old, ContextLines(run.read_from_input / kLineBytes));
+      case Output::kReached:
+        return Appended(old, ContextLines(kLines).substr(0, run.written_to_output));
+      case Output::kAll:
+        return Appended(old, ContextLines(kLines));
+    }
+    return {};
+  }
+
+  ScratchDir dir_;
+  std::string input_;
+  std::map<Scenario, std::vector<FaultyHost::Call>> clean_calls_;
+};
+
+size_t CountReports(const std::string& out) {
+  size_t count = 0;
+  for (size_t at = out.find(" in module "); at != std::string::npos; at = out.find(" in module ", at + 1)) ++count;
+  return count;
+}
+
+TEST_F(FaultMatrix, UndisturbedRunsEndNormally) {
+  for (Scenario scenario : {Scenario::kAppend, Scenario::kCreate, Scenario::kEmptyInput}) {
+    FaultyHost host;
+    Outcome run = Run(scenario, host);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.all_closed);
+    EXPECT_EQ(CountReports(run.reports), 0u);
+    if (scenario != Scenario::kEmptyInput) {
+      EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(Output::kAll, scenario, run));
+    }
+  }
+}
+
+TEST_F(FaultMatrix, EveryFileCallOfARunHasItsRows) {
+  for (Scenario scenario : {Scenario::kAppend, Scenario::kCreate, Scenario::kEmptyInput}) {
+    std::map<std::pair<FileCall, std::string>, int> seen;
+    for (const auto& call : CleanCalls(scenario)) {
+      // Looking at what a name leads to is not in the matrix: a look that fails makes the name
+      // count as absent (or as not read-only), and the call that follows meets the real refusal.
+      if (call.call == FileCall::kStatus || call.call == FileCall::kLinkStatus) continue;
+      std::string file = call.call == FileCall::kListDirectory ? "" : call.name.substr(call.name.rfind('/') + 1);
+      int ordinal = ++seen[{call.call, file}];
+      bool covered = false;
+      for (const Site& site : kSites) {
+        // A call that the appending run makes as well stands for it.
+        bool same_scenario = site.scenario == scenario || site.scenario == Scenario::kAppend;
+        if (!same_scenario || site.call != call.call || file != site.file) continue;
+        int nth = Ordinal(site);
+        // Calls between the second and the last of their kind stand for each other.
+        covered = covered || nth == ordinal || (site.nth == 2 && ordinal > 2);
+      }
+      EXPECT_TRUE(covered) << "no row for call " << static_cast<int>(call.call) << " #" << ordinal << " on " << file
+                           << " in scenario " << static_cast<int>(scenario);
+    }
+  }
+}
+
+TEST_F(FaultMatrix, EachCallFailingOnceEndsWithItsReport) {
+  for (const Site& site : kSites) {
+    int nth = Ordinal(site);
+    for (size_t e = 0; e < kErrnos.size(); ++e) {
+      SCOPED_TRACE(std::string(site.place) + ", errno " + std::to_string(kErrnos[e]));
+      FaultyHost host;
+      host.Fail(site.call, kErrnos[e], site.file, nth);
+      Outcome run = Run(site.scenario, host);
+      int error = (*site.errors)[e];
+      ASSERT_EQ(run.exit_code, error);
+      EXPECT_EQ(CountReports(run.reports), error == 0 ? 0u : 1u);
+      if (error != 0) {
+        std::string report = "\r\n" + std::string(LookUpMessage(ErrorMessageNumber(error))) + " in module VARNO1IN at address ";
+        EXPECT_NE(run.reports.find(report), std::string::npos) << run.reports;
+      }
+      EXPECT_TRUE(run.all_closed);
+      EXPECT_TRUE(run.terminal_restored);
+      Output output = error == 0 ? Output::kAll : site.output;
+      if (output == Output::kAsBefore && site.scenario != Scenario::kAppend) {
+        EXPECT_FALSE(dir_.Exists("OUT.TXT"));
+      } else {
+        EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(output, site.scenario, run));
+      }
+      // A failure while the empty input is closed or deleted leaves it in place.
+      if (site.scenario == Scenario::kEmptyInput) {
+        EXPECT_TRUE(dir_.Exists("IN.TXT"));
+      }
+    }
+  }
+}
+
+// The disk fills: the system takes only part of a buffer. What it took stays in the file,
+// the rest of that buffer is lost, and the run ends with "Disk full".
+TEST_F(FaultMatrix, ShortWritesKeepWhatTheSystemTook) {
+  struct Case {
+    const char* place;
+    int nth;
+    size_t taken;
+  };
+  const Case cases[] = {
+      {"a full buffer, nothing taken", 1, 0},
+      {"a full buffer, part taken", 1, 1000},
+      {"the last buffer, part taken", kLast, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    Site site{c.place, Scenario::kAppend, FileCall::kWrite, "OUT.TXT", c.nth, &kWrite, Output::kReached};
+    FaultyHost host;
+    host.ShortWrite(c.taken, "OUT.TXT", Ordinal(site));
+    Outcome run = Run(Scenario::kAppend, host);
+    EXPECT_EQ(run.exit_code, kDiskFull);
+    EXPECT_EQ(CountReports(run.reports), 1u);
+    EXPECT_TRUE(run.all_closed);
+    EXPECT_TRUE(run.terminal_restored);
+    EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(Output::kReached, Scenario::kAppend, run));
+  }
+}
+
+// Standard output that takes nothing (a closed pipe, a full disk): the tool does not examine
+// what becomes of the bytes it writes there.
+class MuteHost : public FaultyHost {
+ public:
+  void WriteStdout(std::string_view) override {}
+};
+
+// The terminal side: the keyboard may go away (end of input, hang-up) and standard output may
+// refuse its bytes. The keyboard is gone in every run above as well, when the key wait after
+// the report reads a key.
+TEST_F(FaultMatrix, TerminalFaultsEndAsTheyMust) {
+  struct Case {
+    const char* place;
+    const char* command_tail;
+    bool mute;
+    int exit_code;
+    Output output;
+  };
+  const Case cases[] = {
+      {"the keyboard is gone at the prompt", "IN.TXT OUT.TXT", false, kInputPastEndOfFile, Output::kAsBefore},
+      {"standard output refuses every byte", "IN.TXT OUT.TXT B0A1", true, 0, Output::kAll},
+      {"standard output refuses the report", "MISSING.TXT OUT.TXT B0A1", true, kFileNotFound, Output::kAsBefore},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    std::unique_ptr<FaultyHost> host = c.mute ? std::make_unique<MuteHost>() : std::make_unique<FaultyHost>();
+    Outcome run = Run(Scenario::kAppend, *host, c.command_tail);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    if (!c.mute) {
+      EXPECT_EQ(CountReports(run.reports), c.exit_code == 0 ? 0u : 1u);
+    }
+    EXPECT_TRUE(run.all_closed);
+    EXPECT_TRUE(run.terminal_restored);
+    EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(c.output, Scenario::kAppend, run));
+  }
+}
+
+// Names written in other letters than the files have are found by listing the directory.
+// When the listing cannot be read, the name is taken as written: the input is then not found,
+// and the output is a new file of that name beside the old one, which stays as it was.
+TEST_F(FaultMatrix, UnreadableListingsTakeTheNameAsWritten) {
+  for (int error : kErrnos) {
+    SCOPED_TRACE("errno " + std::to_string(error));
+    for (int nth : {1, 2}) {
+      std::remove(dir_.Path("OUT.TXT").c_str());
+      dir_.Write("in.txt", input_);
+      dir_.Write("out.txt", kOldOutput);
+      FaultyHost host;
+      host.command_tail = "IN.TXT OUT.TXT B0A1";
+      host.Fail(FileCall::kListDirectory, error, "", nth);
+      int exit_code = -1;
+      {
+        Runtime runtime(host);
+        try {
+          RunVarno1(runtime);
+        } catch (const RunEnded& ended) {
+          exit_code = ended.exit_code;
+        }
+      }
+      EXPECT_TRUE(host.open_descriptors().empty());
+      EXPECT_EQ(dir_.Read("out.txt"), kOldOutput);
+      if (nth == 1) {
+        EXPECT_EQ(exit_code, kFileNotFound);
+        EXPECT_FALSE(dir_.Exists("OUT.TXT"));
+      } else {
+        EXPECT_EQ(exit_code, 0);
+        EXPECT_EQ(dir_.Read("OUT.TXT"), ContextLines(kLines));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varno1
