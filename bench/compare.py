@@ -129,7 +129,7 @@ def main():
                         {"frequent": "A3AC", "rare": "F7FE"}))
         header = ("| corpus | key | out/in | varno1 MB/s | grep -c -F MB/s | cat MB/s "
                   "| varno1/grep | varno1/cat |")
-        lines += [header, "|" + "---|" * 9]
+        lines += [header, "|" + "---|" * 8]
         for label, path, size, keys in corpora:
             for kind in ("rare", "frequent"):
                 times, output = measure(tool, work, path, keys[kind], options.rounds)
