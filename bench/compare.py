@@ -129,7 +129,7 @@ def main():
                         {"frequent": "A3AC", "rare": "F7FE"}))
         header = ("| corpus | key | out/in | varno1 MB/s | grep -c -F MB/s | cat MB/s "
                   "| varno1/grep | varno1/cat |")
-        lines += [header, "|" + "---|" * 9]
+        lines += [header, "|" + "---|" * 8]
         for label, path, size, keys in corpora:
             for kind in ("rare", "frequent"):
                 times, output = measure(tool, work, path, keys[kind], options.rounds)
@@ -180,10 +180,23 @@ corpora; out/in is the output file's size over the input's). The generated corpo
 double-byte text with CR LF lines of 20 to 400 bytes and a few long ones, Zipf-distributed
 characters and a marker line about every 40 lines (`bench/make_corpus.cc`); the verse corpus has
 lines of 5 or 7 characters and a punctuation mark; the sample corpus is `samples/lunyu.txt`
-repeated (real text, lines of 12 to 100 bytes, the full-width comma as its frequent character).
+repeated (real text, lines of 12 to 118 bytes, the full-width comma as its frequent character).
 
 The micro-benchmarks of the block scanner over in-memory text (line splitting alone, a frequent
 key, verse lines, and the plain padded-line search) are `build-bench/bench/varno1_bench`.
+
+## What bounds the figures
+
+- `cat FILE >/dev/null` only has the system copy the file out of the page cache; it never looks
+  at a byte. varno1 looks at every byte after that copy, so its rare-key figure is the copy plus
+  one vector pass (about 20 GB/s over a block still in the cache, `BM_ClassifyBlock`, much less
+  over a block the copy has left in memory). The channel buffers start on a cache line: the
+  system's copy into a misaligned buffer was several times slower here.
+- With the frequent key the output is 1.1 to 3.2 times the input. Writing it, into page-cache
+  pages of a new file, takes more system time than grep's whole run, and `grep -c` writes nothing
+  and stops looking in a line at its first match.
+- Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
+  possible marker line are passed over with their first line end and last line start only.
 
 ## One run
 

@@ -41,11 +41,16 @@ class ZipfCharacters {
     size_t lo = 0, hi = cumulative_.size() - 1;
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      if (cumulative_[mid] < u) lo = mid + 1; else hi = mid;
+      if (cumulative_[mid] < u)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     return static_cast<int>(lo);
   }
-  double Share(int rank) const { return rank == 0 ? cumulative_[0] : cumulative_[rank] - cumulative_[rank - 1]; }
+  double Share(int rank) const {
+    return rank == 0 ? cumulative_[0] : cumulative_[rank] - cumulative_[rank - 1];
+  }
 
  private:
   std::vector<double> cumulative_;
@@ -68,7 +73,8 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--verse") == 0) verse = true;
-    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+      seed = std::strtoull(argv[++i], nullptr, 10);
   }
   std::mt19937_64 rng(seed);
   ZipfCharacters zipf;

@@ -102,7 +102,8 @@ void BM_ClassifyBlock(benchmark::State& state) {
   std::vector<ChunkMasks> masks(chunks);
   ClassifyChunks classify = ClassifierFor(KeyMode::kLeadingPair);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(classify(block.data(), chunks, kAbsent[0], kAbsent[1], masks.data()));
+    benchmark::DoNotOptimize(
+        classify(block.data(), block.data(), chunks, kAbsent[0], kAbsent[1], masks.data()));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunks * kChunk));
 }

@@ -12,17 +12,20 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kMarker = 'a';
 
-// Lists the chunk from its four byte classes; a CR at bit 0 cannot see the byte before it.
-// The entry is always written and kept only when it has a bit: no branch on the text.
-inline void List(size_t chunk, uint64_t cr, uint64_t lf, uint64_t nul, uint64_t keys,
-                 uint64_t a, ChunkMasks* out, size_t& listed) {
-  uint64_t doubtful = cr & ((lf << 1) | 1);
+// Lists the chunk from its byte classes; a CR at bit 0 is doubtful when the byte before the
+// chunk is a LF or lies before the region. The entry is always written and kept only when it
+// has a bit: no branch on the text.
+inline void List(const char* begin, const char* p, size_t chunk, uint64_t cr, uint64_t lf,
+                 uint64_t nul, uint64_t keys, uint64_t a, ChunkMasks* out, size_t& listed) {
+  uint64_t lf_before = p == begin || p[-1] == kLf;
+  uint64_t doubtful = cr & ((lf << 1) | lf_before);
   out[listed] = {chunk, cr & ~doubtful, keys, doubtful | nul, a & ((cr << 1) | (cr << 2))};
   listed += (cr | nul | keys) != 0;
 }
 
 template <KeyMode mode>
-size_t ClassifyPortable(const char* p, size_t chunks, char first, char second, ChunkMasks* out) {
+size_t ClassifyPortable(const char* begin, const char* p, size_t chunks, char first, char second,
+                        ChunkMasks* out) {
   size_t listed = 0;
   for (size_t c = 0; c < chunks; ++c, p += kChunk) {
     uint64_t cr = 0, lf = 0, nul = 0, keys = 0, a = 0;
@@ -35,21 +38,29 @@ size_t ClassifyPortable(const char* p, size_t chunks, char first, char second, C
       if (mode == KeyMode::kOneByte && p[i] == first) keys |= bit;
       if (mode == KeyMode::kLeadingPair && p[i] == first && p[i + 1] == second) keys |= bit;
     }
-    List(c, cr, lf, nul, keys, a, out, listed);
+    List(begin, p, c, cr, lf, nul, keys, a, out, listed);
   }
   return listed;
 }
 
 #if defined(VARNO1_X86)
-__attribute__((target("avx2"))) inline uint64_t Bits(__m256i v) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+// One bit per byte of the two halves of a chunk.
+__attribute__((target("avx2"))) inline uint64_t Bits(__m256i low, __m256i high) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+// The same for a class that is mostly absent: one test spares the masks.
+__attribute__((target("avx2"))) inline uint64_t BitsIfAny(__m256i low, __m256i high) {
+  __m256i any = _mm256_or_si256(low, high);
+  return _mm256_testz_si256(any, any) ? 0 : Bits(low, high);
 }
 
 inline uint64_t Bits(__m128i v) { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
 
 template <KeyMode mode>
-__attribute__((target("avx2"))) size_t ClassifyAvx2(const char* p, size_t chunks, char first,
-                                                    char second, ChunkMasks* out) {
+__attribute__((target("avx2"))) size_t ClassifyAvx2(const char* begin, const char* p, size_t chunks,
+                                                    char first, char second, ChunkMasks* out) {
   size_t listed = 0;
   const __m256i cr_byte = _mm256_set1_epi8(kCr);
   const __m256i lf_byte = _mm256_set1_epi8(kLf);
@@ -73,22 +84,21 @@ __attribute__((target("avx2"))) size_t ClassifyAvx2(const char* p, size_t chunks
         keys[half] = zero;
       }
     }
-    __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(cr[0], cr[1]),
-                                                  _mm256_or_si256(nul[0], nul[1])),
-                                  _mm256_or_si256(keys[0], keys[1]));
+    __m256i any = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(cr[0], cr[1]), _mm256_or_si256(nul[0], nul[1])),
+        _mm256_or_si256(keys[0], keys[1]));
     if (_mm256_testz_si256(any, any)) continue;
-    auto both = [](uint64_t low, uint64_t high) { return low | high << 32; };
-    List(c, both(Bits(cr[0]), Bits(cr[1])),
-         both(Bits(_mm256_cmpeq_epi8(v[0], lf_byte)), Bits(_mm256_cmpeq_epi8(v[1], lf_byte))),
-         both(Bits(nul[0]), Bits(nul[1])), both(Bits(keys[0]), Bits(keys[1])),
-         both(Bits(_mm256_cmpeq_epi8(v[0], a_byte)), Bits(_mm256_cmpeq_epi8(v[1], a_byte))), out,
-         listed);
+    List(begin, p, c, Bits(cr[0], cr[1]),
+         Bits(_mm256_cmpeq_epi8(v[0], lf_byte), _mm256_cmpeq_epi8(v[1], lf_byte)),
+         BitsIfAny(nul[0], nul[1]), BitsIfAny(keys[0], keys[1]),
+         BitsIfAny(_mm256_cmpeq_epi8(v[0], a_byte), _mm256_cmpeq_epi8(v[1], a_byte)), out, listed);
   }
   return listed;
 }
 
 template <KeyMode mode>
-size_t ClassifySse2(const char* p, size_t chunks, char first, char second, ChunkMasks* out) {
+size_t ClassifySse2(const char* begin, const char* p, size_t chunks, char first, char second,
+                    ChunkMasks* out) {
   size_t listed = 0;
   const __m128i cr_byte = _mm_set1_epi8(kCr);
   const __m128i lf_byte = _mm_set1_epi8(kLf);
@@ -113,40 +123,36 @@ size_t ClassifySse2(const char* p, size_t chunks, char first, char second, Chunk
         keys |= Bits(_mm_and_si128(_mm_cmpeq_epi8(v, k0), _mm_cmpeq_epi8(next, k1))) << shift;
       }
     }
-    List(c, cr, lf, nul, keys, a, out, listed);
+    List(begin, p, c, cr, lf, nul, keys, a, out, listed);
   }
   return listed;
 }
 #endif
 
+// The classifier of one instruction set; the portable one where that set is missing.
 template <KeyMode mode>
-ClassifyChunks Best() {
+ClassifyChunks ForIsa(Isa isa) {
 #if defined(VARNO1_X86)
-  if (__builtin_cpu_supports("avx2")) return &ClassifyAvx2<mode>;
-  return &ClassifySse2<mode>;
+  if (isa == Isa::kAvx2 && __builtin_cpu_supports("avx2")) return &ClassifyAvx2<mode>;
+  if (isa != Isa::kPortable) return &ClassifySse2<mode>;
 #else
-  return &ClassifyPortable<mode>;
+  (void)isa;
 #endif
+  return &ClassifyPortable<mode>;
 }
 
 }  // namespace
 
-ClassifyChunks ClassifierFor(KeyMode mode) {
+ClassifyChunks ClassifierFor(KeyMode mode, Isa isa) {
   switch (mode) {
-    case KeyMode::kOneByte: return Best<KeyMode::kOneByte>();
-    case KeyMode::kLeadingPair: return Best<KeyMode::kLeadingPair>();
-    case KeyMode::kLineByLine: break;
+    case KeyMode::kOneByte:
+      return ForIsa<KeyMode::kOneByte>(isa);
+    case KeyMode::kLeadingPair:
+      return ForIsa<KeyMode::kLeadingPair>(isa);
+    case KeyMode::kLineByLine:
+      break;
   }
-  return Best<KeyMode::kLineByLine>();
-}
-
-ClassifyChunks PortableClassifierFor(KeyMode mode) {
-  switch (mode) {
-    case KeyMode::kOneByte: return &ClassifyPortable<KeyMode::kOneByte>;
-    case KeyMode::kLeadingPair: return &ClassifyPortable<KeyMode::kLeadingPair>;
-    case KeyMode::kLineByLine: break;
-  }
-  return &ClassifyPortable<KeyMode::kLineByLine>;
+  return ForIsa<KeyMode::kLineByLine>(isa);
 }
 
 }  // namespace varno1

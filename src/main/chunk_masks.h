@@ -23,13 +23,15 @@ struct ChunkMasks {
 inline constexpr size_t kChunk = 64;
 
 // Classifies `chunks` chunks from p on, reading p[0 .. chunks * 64] (one byte past the last
-// chunk, for the second key byte). Only chunks with a bit set are listed, in order; returns
-// how many.
-using ClassifyChunks = size_t (*)(const char* p, size_t chunks, char first, char second,
-                                  ChunkMasks* out);
+// chunk, for the second key byte) and the byte before each chunk from `begin` on. Only chunks with
+// a bit set are listed, in order; returns how many.
+using ClassifyChunks = size_t (*)(const char* begin, const char* p, size_t chunks, char first,
+                                  char second, ChunkMasks* out);
 
-// The fastest classifier this processor runs, and the plain one it must agree with.
-ClassifyChunks ClassifierFor(KeyMode mode);
-ClassifyChunks PortableClassifierFor(KeyMode mode);
+// The instruction sets a classifier is written for; the widest one the processor runs is the
+// default, and every one must agree with the portable one.
+enum class Isa { kPortable, kSse2, kAvx2 };
+
+ClassifyChunks ClassifierFor(KeyMode mode, Isa isa = Isa::kAvx2);
 
 }  // namespace varno1

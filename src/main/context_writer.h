@@ -18,8 +18,7 @@ class InPlaceContextWriter final : public ScanOutput {
 
   void RejectLine(size_t length) override;
   void WriteContextLine(std::string_view window, std::string_view tag) override;
-  // Counts what was assembled as written; due before anything that may end the run.
-  void Commit();
+  void Commit() override;
 
  private:
   void Put(std::string_view bytes, Step step);

@@ -21,11 +21,10 @@ class ChannelOutput final : public ScanOutput {
   Runtime& runtime_;
 };
 
-template <class Output>
-void ScanBlocks(Runtime& runtime, const ByteString& key, Output& output) {
+void ScanBlocks(Runtime& runtime, const ByteString& key, ScanOutput& output) {
   ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
   for (;;) {
-    if constexpr (std::is_same_v<Output, InPlaceContextWriter>) output.Commit();
+    output.Commit();
     // A read inside a line belongs to reading that line; between lines, to the end test.
     runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
     std::string_view block = runtime.channels.ReadBlock(kInputChannel);
@@ -33,7 +32,7 @@ void ScanBlocks(Runtime& runtime, const ByteString& key, Output& output) {
     engine.Feed(block);
   }
   engine.Finish();
-  if constexpr (std::is_same_v<Output, InPlaceContextWriter>) output.Commit();
+  output.Commit();
 }
 
 }  // namespace

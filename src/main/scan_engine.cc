@@ -72,7 +72,7 @@ const char* ScanEngine::ScanRegion(const char* begin, const char* end) {
   const char* p = begin;
   while (static_cast<size_t>(end - p) > kChunk) {
     size_t chunks = std::min(kBatch, static_cast<size_t>(end - p - 1) / kChunk);
-    size_t listed = classify_(p, chunks, first, second, masks.data());
+    size_t listed = classify_(begin, p, chunks, first, second, masks.data());
     for (size_t i = 0; i < listed; ++i) {
       TakeChunk<mode>(line, p + masks[i].chunk * kChunk, masks[i], end);
     }

@@ -29,6 +29,9 @@ class ScanOutput {
   // One context line: the window, then the tag (empty before the first marker line).
   virtual void WriteContextLine(std::string_view window, std::string_view tag) = 0;
 
+  // Counts what was assembled in the room as written; due before anything that may end the run.
+  virtual void Commit() {}
+
   // Where context lines may be assembled in place, with their line ends: the engine writes
   // from `room` on while a whole context line fits before `room_end`, and moves `room` past it.
   // Empty unless the output offers it.

@@ -57,10 +57,16 @@ class ScanAgreement : public ::testing::Test {
 
   using ScanFunction = void (*)(Runtime&, const ByteString&);
 
+  // Without `old_output` the output file is a link to that device in this directory.
   static Outcome Run(ScanFunction scan, const std::string& input, const ByteString& key,
-                     const std::string& old_output, size_t storage) {
+                     const std::string& old_output, size_t storage, const char* device = nullptr) {
     std::ofstream("IN.TXT", std::ios::binary) << input;
-    std::ofstream("OUT.TXT", std::ios::binary) << old_output;
+    std::remove("OUT.TXT");
+    if (device != nullptr) {
+      EXPECT_EQ(symlink(device, "OUT.TXT"), 0);
+    } else {
+      std::ofstream("OUT.TXT", std::ios::binary) << old_output;
+    }
     FakeHost host;
     Runtime runtime(host, storage);
     int exit_code = -1;
@@ -74,7 +80,8 @@ class ScanAgreement : public ::testing::Test {
       exit_code = ended.exit_code;
     }
     std::stringstream output;
-    output << std::ifstream("OUT.TXT", std::ios::binary).rdbuf();
+    if (device == nullptr) output << std::ifstream("OUT.TXT", std::ios::binary).rdbuf();
+    std::remove("OUT.TXT");
     return {exit_code, host.stdout_bytes, output.str()};
   }
 
@@ -135,6 +142,17 @@ TEST_F(ScanAgreement, SmallTextStorage) {
                           size_t{1001}, size_t{32767}, size_t{40000}}) {
       ExpectSame("XX\r\n" + std::string(length, 'X') + "\r\nXX\r\n", "XX", storage);
     }
+  }
+}
+
+// An output device takes the context lines through the channel one by one: the same report
+// when it refuses them, nothing when it swallows them.
+TEST_F(ScanAgreement, OutputToADevice) {
+  for (const char* device : {"/dev/null", "/dev/full"}) {
+    std::string input = "XX first\r\naTAG XX\r\n";
+    Outcome fast = Run(&Scan, input, "XX", "", kDefaultTextStorage, device);
+    Outcome plain = Run(&ScanLineByLine, input, "XX", "", kDefaultTextStorage, device);
+    EXPECT_EQ(fast, plain) << device;
   }
 }
 

@@ -16,7 +16,9 @@ bool operator==(const ChunkMasks& a, const ChunkMasks& b) {
          a.special == b.special && a.markers == b.markers;
 }
 
-TEST(ChunkMasks, VectorAndPortableClassifiersAgree) {
+class Classifiers : public ::testing::TestWithParam<Isa> {};
+
+TEST_P(Classifiers, AgreeWithThePortableOne) {
   std::mt19937 rng(64);
   const std::string bytes = std::string("\r\n\0aXY\xb5\xc4 .", 11);
   for (KeyMode mode : {KeyMode::kOneByte, KeyMode::kLeadingPair, KeyMode::kLineByLine}) {
@@ -28,13 +30,17 @@ TEST(ChunkMasks, VectorAndPortableClassifiersAgree) {
         if (rng() % density == 0) c = bytes[rng() % bytes.size()];
       }
       std::vector<ChunkMasks> fast(chunks), plain(chunks);
-      size_t fast_listed = ClassifierFor(mode)(text.data(), chunks, 'X', 'Y', fast.data());
-      size_t plain_listed = PortableClassifierFor(mode)(text.data(), chunks, 'X', 'Y', plain.data());
+      size_t fast_listed =
+          ClassifierFor(mode, GetParam())(text.data(), text.data(), chunks, 'X', 'Y', fast.data());
+      size_t plain_listed = ClassifierFor(mode, Isa::kPortable)(text.data(), text.data(), chunks,
+                                                                'X', 'Y', plain.data());
       ASSERT_EQ(fast_listed, plain_listed);
       for (size_t i = 0; i < plain_listed; ++i) ASSERT_TRUE(fast[i] == plain[i]) << "chunk " << i;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Isas, Classifiers, ::testing::Values(Isa::kSse2, Isa::kAvx2));
 
 }  // namespace
 }  // namespace varno1
