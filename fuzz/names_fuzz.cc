@@ -23,7 +23,7 @@ class FixedDirectoryHost : public testing::FakeHost {
   }
 };
 
-void CheckFullPath(const DiskName& disk, NameUse use) {
+void CheckFullPath(const DiskName& disk) {
   const ByteString& path = disk.full_path;
   FUZZ_CHECK(path.size() <= kMaxFullPathLength);
   FUZZ_CHECK(path.rfind("C:\\", 0) == 0);
@@ -64,7 +64,7 @@ void CheckName(const std::string& name, NameUse use) {
   while (!last.empty() && (last.back() == '\\' || last.back() == '/')) last.remove_suffix(1);
   last.remove_prefix(std::min(last.size(), last.find_last_of("\\/") + 1));
   FUZZ_CHECK(use == NameUse::kDeleting || last.find_first_of("*?") == std::string_view::npos);
-  CheckFullPath(interpreted.disk, use);
+  CheckFullPath(interpreted.disk);
   // The full path is a name of its own that means the same file. (A wildcard part followed by
   // "." is taken when opening, but the full path then ends in the wildcard and is refused.)
   const ByteString& full_path = interpreted.disk.full_path;
