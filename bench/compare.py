@@ -197,6 +197,17 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   and stops looking in a line at its first match.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
+  Which chunks hold a line end is as good as random on prose: the branch on it, not the vector
+  work, is much of the rare-key user time (the in-cache `BM_ClassifyBlock` repeats one block and
+  learns the branches; `BM_LinesOnly` over fresh text is the figure to watch).
+- Writing the frequent key's output alone takes about as long as grep's whole run: on this
+  machine `dd bs=256K` of 730 MiB into a new file took 0.32 s of system time and `bs=1M` 0.26 s,
+  grep -c over the 512 MB corpus 0.25 s. The output buffer was measured at 128 KiB, 256 KiB,
+  512 KiB and 1 MiB with no difference beyond noise (every write is 256 KiB but the last); the
+  input block at 32, 64, 128 and 256 KiB, where smaller blocks cost more per block.
+- Starting a program from the script costs about 1.1 ms (`true`), varno1 on a two-byte file
+  1.6 ms, cat 1.4 ms: a tenth of a 64 MB run, so all three tools give fewer MB/s on 64 MB than
+  on 512 MB.
 
 ## One run
 
