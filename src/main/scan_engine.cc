@@ -119,11 +119,10 @@ inline void ScanEngine::TakeChunk(LineState& line, const char* p, const ChunkMas
     }
     if (ends == 0) return;
     EndLine<mode>(line, p + __builtin_ctzll(ends));
-    ends &= ends - 1;
-    if (ends != 0) {
-      const char* last = p + 63 - __builtin_clzll(ends);
-      line = LineState{last + 1 + (last[1] == kLf)};
-    }
+    // With one line end the last is the first, and the line it opens is already open: taken
+    // again rather than tested for, as one line end or more is a toss-up on prose.
+    const char* last = p + 63 - __builtin_clzll(ends);
+    line = LineState{last + 1 + (last[1] == kLf)};
     return;
   }
   for (uint64_t all = ends | keys; all != 0; all &= all - 1) {
