@@ -104,7 +104,30 @@ def row(name, size, code, times, output):
         cells.append(f"{mbs[tool]:,.0f} ({spread[tool][0]:+.0%}/{spread[tool][1]:+.0%})")
     cells.append(f"{mbs['varno1'] / mbs['grep -c -F']:.2f}")
     cells.append(f"{mbs['varno1'] / mbs['cat']:.2f}")
-    return "| " + " | ".join(cells) + " |"
+    return "| " + " | ".join(cells) + " |", mbs
+
+
+def target_rows(figures, memory, size):
+    """The targets against this run's medians: (what, figure, met)."""
+    def ratio(corpus, kind, peer):
+        mbs = figures[(corpus, kind)]
+        return mbs["varno1"] / mbs[peer]
+    rows = []
+    for corpus, name in ((0, f"generated {size} MB"), (2, f"generated verse {size} MB"),
+                         (3, f"sample verse repeated {size} MB")):
+        for kind, peer, least in (("rare", "grep -c -F", 1.2), ("rare", "cat", 0.5),
+                                  ("frequent", "grep -c -F", 1.0)):
+            value = ratio(corpus, kind, peer)
+            rows.append((f"{name}, {kind} key: at least {least}x {peer.split()[0]}", f"{value:.2f}x",
+                         value >= least))
+    small, large = figures[(1, "rare")]["varno1"], figures[(0, "rare")]["varno1"]
+    rows.append((f"rare key: 64 MB as fast as {size} MB (within 10 %)", f"{small / large:.2f}",
+                 small >= 0.9 * large))
+    kib = [k for _, k in memory]
+    rows.append(("peak resident memory under 8 MiB, flat from 1 MB on",
+                 f"{max(kib):,} KiB", max(kib) < 8 * 1024 and max(kib) - min(kib) < 1024))
+    return ["| target | this run | met |", "|---|---|---|"] + [
+        f"| {what} | {value} | {'yes' if met else 'no'} |" for what, value, met in rows]
 
 
 def main():
@@ -116,6 +139,7 @@ def main():
     tool, generator = build()
     large = options.size * MB
     lines = []
+    figures = {}
     with tempfile.TemporaryDirectory(prefix="v1b", dir="/tmp") as work:
         corpora = []
         for label, size, verse in ((f"generated {options.size} MB", large, False),
@@ -130,11 +154,12 @@ def main():
         header = ("| corpus | key | out/in | varno1 MB/s | grep -c -F MB/s | cat MB/s "
                   "| varno1/grep | varno1/cat |")
         lines += [header, "|" + "---|" * 8]
-        for label, path, size, keys in corpora:
+        for index, (label, path, size, keys) in enumerate(corpora):
             for kind in ("rare", "frequent"):
                 times, output = measure(tool, work, path, keys[kind], options.rounds)
-                lines.append(row(f"{label}, {kind}", size, keys[kind], times, output))
-                print(lines[-1], flush=True)
+                line, figures[(index, kind)] = row(f"{label}, {kind}", size, keys[kind], times, output)
+                lines.append(line)
+                print(line, flush=True)
         small = os.path.join(work, "small.txt")
         keys = make_corpus(generator, small, 1 * MB)
         big_path, big_keys = corpora[0][1], corpora[0][3]
@@ -150,6 +175,7 @@ def main():
     lines += [f"| {label} | {kib:,} |" for label, kib in memory]
     lines += ["", "| instructions per input byte (callgrind, generated 4 MB) | |", "|---|---|"]
     lines += [f"| {kind} key | {value:.2f} |" if value else f"| {kind} key | n/a |" for kind, value in ipb]
+    lines += [""] + target_rows(figures, memory, options.size)
     table = "\n".join(lines)
     print(table)
     if not options.no_readme:
@@ -197,6 +223,18 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   and stops looking in a line at its first match.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
+  A test on a byte that is common in the text is guessed wrong often: the marker byte "a" is a
+  frequent trail byte, and making its mask for every listed chunk instead of testing for it
+  first was 10 % faster on verse. The in-cache `BM_ClassifyBlock` repeats one block and learns
+  its branches; `BM_LinesOnly` over fresh text is the figure to watch.
+- Writing the frequent key's output alone takes about as long as grep's whole run: on this
+  machine `dd bs=256K` of 730 MiB into a new file took 0.32 s of system time and `bs=1M` 0.26 s,
+  grep -c over the 512 MB corpus 0.25 s. The output buffer was measured at 128 KiB, 256 KiB,
+  512 KiB and 1 MiB with no difference beyond noise (every write is 256 KiB but the last); the
+  input block at 32, 64, 128 and 256 KiB, where smaller blocks cost more per block.
+- Starting a program from the script costs about 1.1 ms (`true`), varno1 on a two-byte file
+  1.6 ms, cat 1.4 ms: a tenth of a 64 MB run, so all three tools give fewer MB/s on 64 MB than
+  on 512 MB.
 
 ## One run
 

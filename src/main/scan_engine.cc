@@ -22,6 +22,14 @@ KeyMode ModeFor(std::string_view key) {
 }
 
 
+// The first CR or NUL in [p, end), or `end`.
+const char* FindCrOrNul(const char* p, const char* end) {
+  const void* cr = std::memchr(p, kCr, static_cast<size_t>(end - p));
+  const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
+  const void* nul = std::memchr(p, '\0', static_cast<size_t>(stop - p));
+  return nul != nullptr ? static_cast<const char*>(nul) : stop;
+}
+
 }  // namespace
 
 // The line the block pass is in: where it starts and what was seen in it so far.
@@ -111,11 +119,10 @@ inline void ScanEngine::TakeChunk(LineState& line, const char* p, const ChunkMas
     }
     if (ends == 0) return;
     EndLine<mode>(line, p + __builtin_ctzll(ends));
-    ends &= ends - 1;
-    if (ends != 0) {
-      const char* last = p + 63 - __builtin_clzll(ends);
-      line = LineState{last + 1 + (last[1] == kLf)};
-    }
+    // With one line end the last is the first, and the line it opens is already open: taken
+    // again rather than tested for, as one line end or more is a toss-up on prose.
+    const char* last = p + 63 - __builtin_clzll(ends);
+    line = LineState{last + 1 + (last[1] == kLf)};
     return;
   }
   for (uint64_t all = ends | keys; all != 0; all &= all - 1) {
@@ -241,26 +248,45 @@ inline void ScanEngine::AssembleWindow(char* out, const char* line, size_t lengt
 
 // Takes bytes of the carried line, the way reading a line takes them one by one, and scans
 // the line once it is complete. Returns where the carried line (and the LF consumed with its
-// CR) ends, or `end` when it goes on past it.
+// CR) ends, or `end` when it goes on past it. Runs of bytes that are neither CR nor NUL are
+// taken at once.
 const char* ScanEngine::CarryLine(const char* p, const char* end) {
-  for (; p != end; ++p) {
+  while (p != end) {
     char c = *p;
     if (pending_cr_) {
       CompleteCarriedLine();
       return c == kLf ? p + 1 : p;
     }
     in_line_ = true;
+    const char* stop = FindCrOrNul(p, end);
+    if (stop != p) {
+      TakeContent(p, static_cast<size_t>(stop - p));
+      p = stop;
+      continue;
+    }
     if (c == '\0') {
       last_taken_ = c;
-    } else if (c == kCr && last_taken_ != kLf) {
+    } else if (last_taken_ != kLf) {
       pending_cr_ = true;
     } else {
-      if (line_length_ == limits_.read) output_.RejectLine(line_length_ + 1);
-      if (line_length_ <= kMaxLineLength) line_[line_length_++] = c;
-      last_taken_ = c;
+      TakeContent(p, 1);  // a CR after a LF is line content
     }
+    ++p;
   }
   return end;
+}
+
+// Line content for the carried line, with the reading limit watched at the byte that passes it.
+void ScanEngine::TakeContent(const char* bytes, size_t size) {
+  if (line_length_ <= limits_.read && size > limits_.read - line_length_) {
+    output_.RejectLine(limits_.read + 1);
+  }
+  if (line_length_ <= kMaxLineLength) {
+    size_t kept = std::min(size, kMaxLineLength + 1 - line_length_);
+    std::memcpy(line_.get() + line_length_, bytes, kept);
+    line_length_ += kept;
+  }
+  last_taken_ = bytes[size - 1];
 }
 
 void ScanEngine::CompleteCarriedLine() {

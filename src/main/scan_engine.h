@@ -73,6 +73,7 @@ class ScanEngine {
   void WriteHit(const char* line, size_t length, size_t offset);
   void AssembleWindow(char* out, const char* line, size_t length, size_t offset, size_t size);
   const char* CarryLine(const char* p, const char* end);
+  void TakeContent(const char* bytes, size_t size);
   void CompleteCarriedLine();
   void ScanLine(std::string_view line);
   void SetTagFrom(std::string_view line);

@@ -143,25 +143,30 @@ struct LimitCase {
 class EngineLimits : public ::testing::TestWithParam<LimitCase> {};
 
 // A line too long is rejected before its own context lines, after those of earlier lines,
-// and as soon as it is longer than reading allows, however it is split into blocks.
+// and as soon as it is longer than reading allows, however it is split into blocks. NUL bytes
+// in the line do not count.
 TEST_P(EngineLimits, RejectsLinesBeyondTheLimitsAfterEarlierOutput) {
   const LimitCase& c = GetParam();
   constexpr LineLimits kSmall{100, 50};
-  std::string text = "XY\r\n" + std::string(c.length, 'X') + "\r\nXY\r\n";
-  for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {1}, {33}}) {
-    RecordingOutput output;
-    ScanEngine engine("XY", kSmall, output);
-    try {
-      for (size_t at = 0; at < text.size(); at += split[0]) {
-        engine.Feed(std::string_view(text).substr(at, split[0]));
+  std::string with_nuls;
+  for (size_t i = 0; i < c.length; ++i) with_nuls += i % 7 == 3 ? std::string("\0X", 2) : "X";
+  for (const std::string& line : {std::string(c.length, 'X'), with_nuls}) {
+    std::string text = "XY\r\n" + line + "\r\nXY\r\n";
+    for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {1}, {33}, {40}}) {
+      RecordingOutput output;
+      ScanEngine engine("XY", kSmall, output);
+      try {
+        for (size_t at = 0; at < text.size(); at += split[0]) {
+          engine.Feed(std::string_view(text).substr(at, split[0]));
+        }
+        engine.Finish();
+        EXPECT_FALSE(c.rejected);
+        EXPECT_EQ(output.lines.size(), 2u);
+      } catch (const LineRejected& rejected) {
+        EXPECT_TRUE(c.rejected);
+        EXPECT_EQ(rejected.length, c.reported);
+        EXPECT_EQ(output.lines.size(), 1u);  // the first line's only
       }
-      engine.Finish();
-      EXPECT_FALSE(c.rejected);
-      EXPECT_EQ(output.lines.size(), 2u);
-    } catch (const LineRejected& rejected) {
-      EXPECT_TRUE(c.rejected);
-      EXPECT_EQ(rejected.length, c.reported);
-      EXPECT_EQ(output.lines.size(), 1u);  // the first line's only
     }
   }
 }
