@@ -52,7 +52,7 @@ enum class Whence { kStart, kCurrent, kEnd };
 // Standard key codes the terminal decoder produces beyond single bytes.
 enum Key : int {
   kKeyNone = -1,  // no key arrived within the wait
-  kKeyEnd = -2,   // the keyboard is gone (end of input, hang-up)
+  kKeyGone = -2,   // the keyboard is gone (end of input, hang-up)
   kKeyFirstNamed = 0x100,
   kKeyUp = 0x100,
   kKeyDown,
@@ -118,7 +118,7 @@ class Host {
   virtual void EnterRawMode() = 0;  // idempotent
   virtual void LeaveRawMode() = 0;  // idempotent; puts the former settings back
   // The next key: a byte 0..255 or a named `Key`; kKeyNone when timeout_ms passes first
-  // (a negative timeout waits without limit); kKeyEnd when the terminal is gone.
+  // (a negative timeout waits without limit); kKeyGone when the terminal is gone.
   virtual int ReadKey(int timeout_ms) = 0;
   virtual void FlushKeyboard() = 0;  // discards keys typed ahead
 

@@ -13,7 +13,7 @@ namespace varno1::host {
 inline constexpr int kEscapeDelayMs = 50;
 
 // One byte within timeout_ms (negative: no limit): 0..255, kKeyNone when the time passed,
-// kKeyEnd when the terminal is gone.
+// kKeyGone when the terminal is gone.
 using ByteReader = std::function<int(int timeout_ms)>;
 
 class KeyDecoder {

@@ -267,18 +267,18 @@ void PosixHost::LeaveRawMode() {
 
 int PosixHost::ReadKeyboardByte(int timeout_ms) {
   Flush();
-  if (keyboard_fd_ < 0) return kKeyEnd;
+  if (keyboard_fd_ < 0) return kKeyGone;
   struct pollfd pfd {keyboard_fd_, POLLIN, 0};
   for (;;) {
     int ready = poll(&pfd, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return kKeyNone;
-    if (ready < 0) return kKeyEnd;
+    if (ready < 0) return kKeyGone;
     unsigned char byte;
     ssize_t n = read(keyboard_fd_, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) continue;
-    return kKeyEnd;
+    return kKeyGone;
   }
 }
 

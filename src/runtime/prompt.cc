@@ -15,13 +15,13 @@ bool EchoesLine(const Console& console) {
   return !(console.InputRedirected() && console.OutputRedirected());
 }
 
-// The next key from the keyboard, or the next byte of redirected input; host::kKeyEnd when
+// The next key from the keyboard, or the next byte of redirected input; host::kKeyGone when
 // there is no more.
 int ReadNextKey(Console& console) {
   host::Host& host = console.host();
   if (console.InputRedirected()) {
     int byte = host.ReadStdinByte();
-    return byte < 0 ? host::kKeyEnd : byte;
+    return byte < 0 ? host::kKeyGone : byte;
   }
   int key;
   do {
@@ -47,7 +47,7 @@ ByteString EditLine(Console& console, RunEnd& end) {
     if (waits_for_keys) ShowWaitingCursor(console, editor);
     int key = ReadNextKey(console);
     if (waits_for_keys) console.host().SetCursorShape(host::CursorShape::kHidden);
-    if (key == host::kKeyEnd) end.RaiseError(kInputPastEndOfFile);
+    if (key == host::kKeyGone) end.RaiseError(kInputPastEndOfFile);
     KeyOutcome outcome = editor.Press(key);
     for (int i = 0; i < outcome.beeps; ++i) console.Beep();
     // Enter leaves the cursor after the whole line, wherever the editing position was.

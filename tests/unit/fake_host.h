@@ -94,7 +94,7 @@ class FakeHost : public host::Host {
   void EnterRawMode() override { raw = true; }
   void LeaveRawMode() override { raw = false; }
   int ReadKey(int) override {
-    if (keys.empty()) return host::kKeyEnd;
+    if (keys.empty()) return host::kKeyGone;
     int key = keys.front();
     keys.pop_front();
     return key;

@@ -24,7 +24,7 @@ class ScriptedTerminal {
         return static_cast<int>(kKeyNone);
       }
       if (!script_.empty() && script_.front() == kPause) script_.pop_front();
-      if (script_.empty()) return timeout_ms >= 0 ? static_cast<int>(kKeyNone) : static_cast<int>(kKeyEnd);
+      if (script_.empty()) return timeout_ms >= 0 ? static_cast<int>(kKeyNone) : static_cast<int>(kKeyGone);
       int byte = script_.front();
       script_.pop_front();
       return byte;
@@ -42,7 +42,7 @@ std::vector<int> DecodeAll(std::vector<int> script) {
   KeyDecoder decoder;
   ByteReader reader = terminal.Reader();
   std::vector<int> keys;
-  for (int key = decoder.Next(reader, -1); key != kKeyEnd; key = decoder.Next(reader, -1)) {
+  for (int key = decoder.Next(reader, -1); key != kKeyGone; key = decoder.Next(reader, -1)) {
     keys.push_back(key);
   }
   return keys;
@@ -131,7 +131,7 @@ TEST(KeyDecoder, TimeoutAndEndOfTheTerminalPassThrough) {
   KeyDecoder decoder;
   ByteReader reader = terminal.Reader();
   EXPECT_EQ(decoder.Next(reader, 10), kKeyNone);
-  EXPECT_EQ(decoder.Next(reader, -1), kKeyEnd);
+  EXPECT_EQ(decoder.Next(reader, -1), kKeyGone);
 }
 
 }  // namespace
