@@ -1,6 +1,7 @@
 // The command line as the user meets it: the banner, the words and the usage text.
 #include <gtest/gtest.h>
 
+#include "e2e/expected_output.h"
 #include "e2e/run_tool.h"
 
 namespace varno1::testing {
@@ -9,8 +10,6 @@ namespace {
 const std::string kUsage =
     "\r\nUsage: VARNO1 inFileName.ext outFileName.ext NeiMa\r\n"
     "Will ask for input if no NeiMa specified\r\n";
-
-std::string Banner(const std::string& tail) { return "\r\nVARNO1IN " + tail + "\r\n\r\n"; }
 
 TEST(Arguments, NoArgumentsGiveBannerAndUsageAndTouchNoFile) {
   TempDir dir;

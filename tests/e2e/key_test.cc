@@ -2,6 +2,7 @@
 // answered from redirected standard input; the exact standard output and the exit code.
 #include <gtest/gtest.h>
 
+#include "e2e/expected_output.h"
 #include "e2e/run_tool.h"
 
 namespace varno1::testing {
@@ -9,13 +10,7 @@ namespace {
 
 const std::string kAsked = "What character do you want to find? ";
 // What the run writes once the key is set and the scan begins.
-const std::string kAfterKey = "Processing... patience\r\n";
-
-std::string Banner(const std::string& tail) { return "\r\nVARNO1IN " + tail + "\r\n\r\n"; }
-
-std::string Report(const std::string& message, const std::string& offset) {
-  return "\r\n" + message + " in module VARNO1IN at address 1A3F:" + offset + "\r\n";
-}
+const std::string kAfterKey = kProgress;
 
 ToolResult RunWithFiles(const TempDir& dir, std::vector<std::string> arguments,
                         const std::string& stdin_bytes = "") {

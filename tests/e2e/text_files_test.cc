@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/file_reports.h"
+#include "e2e/expected_output.h"
 #include "e2e/run_tool.h"
 
 namespace varno1::testing {

@@ -1,5 +1,5 @@
-// What the file steps show: the banner, and a numbered error report at one of the main
-// module's steps.
+// What the tool shows on standard output: the banner, the progress line, and a numbered error
+// report at one of the main module's steps.
 #pragma once
 
 #include <string>
