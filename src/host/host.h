@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,13 @@ class Host {
   virtual SysResult CreateFile(const std::string& path) = 0;  // new, empty, plain
   virtual SysResult ReadFile(int fd, uint8_t* buffer, size_t size) = 0;
   virtual SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) = 0;
+  // Reads at `offset` without moving the descriptor's position. Several threads may call it at
+  // once when ConcurrentReaders() is above 1; nothing else of the host is for other threads.
+  virtual SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) = 0;
+  // One write of the pieces in order, with the result of one WriteFile of all of them.
+  virtual SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces);
+  // How many threads may read files at once through ReadFileAt.
+  virtual int ConcurrentReaders() { return 1; }
   virtual SysResult SeekFile(int fd, int64_t offset, Whence whence) = 0;
   virtual SysResult CloseFile(int fd) = 0;
   virtual SysResult RemoveFile(const std::string& path) = 0;

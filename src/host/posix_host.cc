@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "host/serial_options.h"
@@ -341,6 +343,34 @@ SysResult PosixHost::WriteFile(int fd, const uint8_t* bytes, size_t size) {
     if (n < 0 && errno == EINTR) continue;
     return FromCall(n);
   }
+}
+
+// Short reads are left to the caller, as with ReadFile: a regular file gives less only at its end.
+SysResult PosixHost::ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = pread(fd, buffer, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    return FromCall(n);
+  }
+}
+
+SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view> pieces) {
+  constexpr size_t kMaxPieces = 8;
+  if (pieces.size() > kMaxPieces) return Host::WriteFileGathered(fd, pieces);
+  iovec vectors[kMaxPieces];
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    vectors[i] = {const_cast<char*>(pieces[i].data()), pieces[i].size()};
+  }
+  for (;;) {
+    ssize_t n = writev(fd, vectors, static_cast<int>(pieces.size()));
+    if (n < 0 && errno == EINTR) continue;
+    return FromCall(n);
+  }
+}
+
+// One thread per core; pread is safe from any number of them.
+int PosixHost::ConcurrentReaders() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 1024u));
 }
 
 SysResult PosixHost::SeekFile(int fd, int64_t offset, Whence whence) {

@@ -47,6 +47,9 @@ class PosixHost final : public Host {
   SysResult CreateFile(const std::string& path) override;
   SysResult ReadFile(int fd, uint8_t* buffer, size_t size) override;
   SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) override;
+  SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) override;
+  SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces) override;
+  int ConcurrentReaders() override;
   SysResult SeekFile(int fd, int64_t offset, Whence whence) override;
   SysResult CloseFile(int fd) override;
   SysResult RemoveFile(const std::string& path) override;

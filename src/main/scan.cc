@@ -2,6 +2,8 @@
 
 #include "main/context_output.h"
 #include "main/context_writer.h"
+#include "main/parallel_scan.h"
+#include "main/scan_blocks.h"
 #include "main/scan_engine.h"
 #include "main/scan_reference.h"
 
@@ -21,18 +23,9 @@ class ChannelOutput final : public ScanOutput {
   Runtime& runtime_;
 };
 
-void ScanBlocks(Runtime& runtime, const ByteString& key, ScanOutput& output) {
+void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
   ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
-  for (;;) {
-    output.Commit();
-    // A read inside a line belongs to reading that line; between lines, to the end test.
-    runtime.end.SetStep(engine.InsideLine() ? steps::kReadInputLine : steps::kTestEndOfInput);
-    std::string_view block = runtime.channels.ReadBlock(kInputChannel);
-    if (block.empty()) break;
-    engine.Feed(block);
-  }
-  engine.Finish();
-  output.Commit();
+  ScanBlocks(runtime, engine, output, [&] { return runtime.channels.ReadBlock(kInputChannel); });
 }
 
 }  // namespace
@@ -45,13 +38,19 @@ void Scan(Runtime& runtime, const ByteString& key) {
     return;
   }
   WriteProgress(runtime);
-  if (runtime.channels.IdentityOf(kOutputChannel)) {
-    InPlaceContextWriter output(runtime);
-    ScanBlocks(runtime, key, output);
-  } else {
+  if (!runtime.channels.IdentityOf(kOutputChannel)) {
     ChannelOutput output(runtime);
-    ScanBlocks(runtime, key, output);
+    ScanChannel(runtime, key, output);
+    return;
   }
+  std::optional<PositionedReader> reader = runtime.channels.PositionedReading(kInputChannel);
+  int workers = runtime.host.ConcurrentReaders();
+  if (reader && workers > 1) {
+    ScanInParallel(runtime, key, *reader, DefaultParallelPlan(workers));
+    return;
+  }
+  InPlaceContextWriter output(runtime);
+  ScanChannel(runtime, key, output);
 }
 
 }  // namespace varno1

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace varno1 {
 namespace {
 
@@ -206,6 +205,10 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
 // The context line of the occurrence at `offset` (0-based, even) of a line, taken from the line
 // itself and assembled in the output's room when it offers one.
 void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
+  if (output_.counting) {
+    ++output_.counted;
+    return;
+  }
   size_t size = std::min(WindowWidth(), length + 2 * kMargin - offset);
   char* out = output_.room;
   if (static_cast<size_t>(output_.room_end - out) < kWindowLength + 2) {
@@ -222,6 +225,9 @@ void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
   out[0] = '\r';
   out[1] = '\n';
   output_.room = out + 2;
+  if (output_.window_sizes != nullptr) {
+    *output_.window_sizes++ = static_cast<uint8_t>(size | (tagged_ ? ScanOutput::kTagFollows : 0));
+  }
 }
 
 // Writes the window of `size` bytes to `out`, which holds at least 80: spaces stand for the
@@ -311,9 +317,18 @@ void ScanEngine::ScanLine(std::string_view line) {
   });
 }
 
+void ScanEngine::Restart(const TagState& tag) {
+  in_line_ = pending_cr_ = false;
+  last_taken_ = 0;
+  line_length_ = 0;
+  tagged_ = tag.set;
+  tag_ = tag.bytes;
+}
+
 void ScanEngine::SetTagFrom(std::string_view line) {
   TakeTag(line, tag_.data());
   tagged_ = true;
+  output_.MarkerLine();
 }
 
 }  // namespace varno1

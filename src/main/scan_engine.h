@@ -31,15 +31,31 @@ class ScanOutput {
 
   // Counts what was assembled in the room as written; due before anything that may end the run.
   virtual void Commit() {}
+  // A marker line has just set the tag, before its own context lines.
+  virtual void MarkerLine() {}
 
   // Where context lines may be assembled in place, with their line ends: the engine writes
   // from `room` on while a whole context line fits before `room_end`, and moves `room` past it.
   // Empty unless the output offers it.
   char* room = nullptr;
   char* room_end = nullptr;
+  // When set, the engine notes here, for each context line it assembles in the room, the size
+  // of its window, with kTagFollows when a tag follows it, and moves the pointer on.
+  uint8_t* window_sizes = nullptr;
+  static constexpr uint8_t kTagFollows = 0x80;
+  // Only how many context lines there are is wanted: they are counted in `counted` and not
+  // assembled (those of a line scanned the literal way still come to WriteContextLine).
+  bool counting = false;
+  size_t counted = 0;
 
  protected:
   ~ScanOutput() = default;
+};
+
+// The tag as a text so far left it: unset before the first marker line.
+struct TagState {
+  bool set = false;
+  std::array<char, kTagLength> bytes{};
 };
 
 class ScanEngine {
@@ -54,6 +70,11 @@ class ScanEngine {
   void Finish();
   // True while bytes of an unfinished line are held (the next read belongs to that line).
   bool InsideLine() const { return in_line_; }
+
+  // Starts over at a line start of a text taken up in the middle, with the tag that the
+  // lines before it left.
+  void Restart(const TagState& tag);
+  TagState tag_state() const { return {tagged_, tag_}; }
 
  private:
   static constexpr size_t kMaxHitsPerLine = 4096;

@@ -367,6 +367,19 @@ std::string_view Channels::ReadBlock(int channel) {
   return block;
 }
 
+std::optional<PositionedReader> Channels::PositionedReading(int channel) {
+  Record* record = ReadableRecord(channel, kInputPastEndOfFile);
+  bool untouched = record->count == 0 && !record->at_end && !record->mark_held;
+  if (record->handle < 0 || record->character_device || !untouched) return std::nullopt;
+  return PositionedReader(host_, record->handle);
+}
+
+void Channels::RaiseReadFailure(int channel, int system_error) {
+  RaiseSystemError(FindOpen(channel), FileOperation::kRead, system_error);
+}
+
+size_t Channels::DiskBlockSize() { return kDiskBlock; }
+
 // As a line grows the text storage is asked for room and the length limit is watched: a line
 // that outgrows the storage first is error 14, one that passes the limit first is error 5.
 void Channels::AppendToLine(ByteString& line, const uint8_t* bytes, size_t size) {
@@ -442,8 +455,18 @@ void Channels::PutBytes(Record* record, std::string_view bytes) {
 // is full), the channel is closed first so that what it took stays in the file.
 void Channels::Flush(Record* record, bool closing) {
   if (record->position == 0) return;
-  host::SysResult written = host_.WriteFile(record->handle, record->buffer.get(), record->position);
-  bool full = written.ok() ? static_cast<size_t>(written.value) < record->position
+  WriteOut(record, {}, closing);
+}
+
+// One system write of the bytes waiting in the buffer, then `more`.
+void Channels::WriteOut(Record* record, std::string_view more, bool closing) {
+  std::string_view pieces[] = {
+      {reinterpret_cast<const char*>(record->buffer.get()), record->position}, more};
+  host::SysResult written =
+      more.empty() ? host_.WriteFile(record->handle, record->buffer.get(), record->position)
+                   : host_.WriteFileGathered(record->handle, pieces);
+  size_t size = record->position + more.size();
+  bool full = written.ok() ? static_cast<size_t>(written.value) < size
                            : ClassifyRefusal(written.error) == RefusalKind::kNoRoom;
   if (full) RaiseClosing(record, record->character_device ? kDeviceIoError : kDiskFull);
   if (!written.ok()) {
@@ -451,6 +474,12 @@ void Channels::Flush(Record* record, bool closing) {
     RaiseSystemError(record, FileOperation::kWrite, written.error);
   }
   record->position = 0;
+}
+
+size_t Channels::WaitingBytes(int channel) { return WritableRecord(channel)->position; }
+
+void Channels::WriteFullBuffer(int channel, std::string_view more) {
+  WriteOut(WritableRecord(channel), more, false);
 }
 
 void Channels::WriteText(int channel, std::string_view text) { PutBytes(WritableRecord(channel), text); }

@@ -23,6 +23,20 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// Reads of one disk file at any position, from any thread: they never move the channel, cut
+// nothing at 0x1A and raise nothing; a refusal goes back to the channel's thread to be raised.
+class PositionedReader {
+ public:
+  PositionedReader(host::Host& host, int handle) : host_(&host), handle_(handle) {}
+  host::SysResult Read(int64_t offset, uint8_t* buffer, size_t size) const {
+    return host_->ReadFileAt(handle_, offset, buffer, size);
+  }
+
+ private:
+  host::Host* host_;
+  int handle_;
+};
+
 class Channels final : public ChannelCloser {
  public:
   Channels(host::Host& host, RunEnd& end, TextStorage& storage);
@@ -58,6 +72,20 @@ class Channels final : public ChannelCloser {
   std::span<char> WriteSpace(int channel);
   void CommitWrite(int channel, size_t bytes);
 
+  // For a reader that takes a disk file's blocks itself, possibly out of order: a file open for
+  // reading that nothing has been taken from. Nothing for a device or a channel already read.
+  std::optional<PositionedReader> PositionedReading(int channel);
+  // Ends the run with the failure of a read on this channel, as reading it in order would.
+  [[noreturn]] void RaiseReadFailure(int channel, int system_error);
+  // The size of a disk file's buffer: what one system read or write moves.
+  static size_t DiskBlockSize();
+
+  // For a writer that hands over whole buffers of its own: the bytes waiting in the buffer,
+  // and the system write of those bytes followed by `more`, which together fill exactly one
+  // buffer, with the failures of writing a full buffer.
+  size_t WaitingBytes(int channel);
+  void WriteFullBuffer(int channel, std::string_view more);
+
   void CloseAllChannels() override { CloseAll(); }
 
  private:
@@ -88,6 +116,7 @@ class Channels final : public ChannelCloser {
   Record* WritableRecord(int channel);
   void PutBytes(Record* record, std::string_view bytes);
   void Flush(Record* record, bool closing);
+  void WriteOut(Record* record, std::string_view more, bool closing);
   void DeleteMatches(const DiskName& name, const FileIdentity* only);
   void DeleteEntry(const std::string& host_path, const ByteString& full_path,
                    const FileIdentity* only);

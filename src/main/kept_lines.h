@@ -1,0 +1,67 @@
+// Context lines kept in memory by a scan that runs apart from the output channel, in the
+// layout the channel gets them, and written from there to the channel later, in order, with
+// the same system writes and failure locations as writing them one by one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "main/scan_engine.h"
+#include "runtime/runtime.h"
+
+namespace varno1 {
+
+// A line that ends the run, met by a scan that runs apart: the run ends when its turn comes.
+struct LineRejected {
+  size_t length;
+};
+
+// The context lines of a scan counted, not kept.
+class CountedLines final : public ScanOutput {
+ public:
+  CountedLines() { counting = true; }
+  void RejectLine(size_t length) override { throw LineRejected{length}; }
+  void WriteContextLine(std::string_view, std::string_view) override { ++counted; }
+};
+
+// Context lines assembled in a buffer of their own. A scan that starts with a tag it does not
+// know yet writes a stand-in; the lines before its first marker line carry it.
+class KeptLines final : public ScanOutput {
+ public:
+  // Called when the next context line does not fit; it takes the lines away and calls Clear.
+  using WhenFull = std::function<void(KeptLines&)>;
+
+  KeptLines(size_t capacity, WhenFull when_full);
+  void RejectLine(size_t length) override { throw LineRejected{length}; }
+  void WriteContextLine(std::string_view window, std::string_view tag) override;
+  void MarkerLine() override;
+
+  // A new text: no marker line met yet.
+  void Start();
+  void Clear();
+  std::string_view bytes() const { return {bytes_.get(), static_cast<size_t>(room - bytes_.get())}; }
+  // For each context line, the size of its window, with kTagFollows when a tag follows it.
+  std::span<const uint8_t> windows() const {
+    return {windows_.get(), static_cast<size_t>(window_sizes - windows_.get())};
+  }
+  bool marker_met() const { return marker_met_; }
+  // Puts `tag` in place of the stand-in in the lines before the text's first marker line.
+  void FillStandInTags(const TagState& tag);
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<uint8_t[]> windows_;
+  size_t line_capacity_;
+  WhenFull when_full_;
+  bool marker_met_ = false;
+  size_t before_marker_ = 0;
+};
+
+// Appends kept context lines to the output channel.
+void WriteKeptLines(Runtime& runtime, std::string_view bytes, std::span<const uint8_t> windows);
+
+}  // namespace varno1

@@ -1,0 +1,429 @@
+#include "main/parallel_scan.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "main/block_region.h"
+#include "main/context_writer.h"
+#include "main/file_steps.h"
+#include "main/kept_lines.h"
+#include "main/line_limits.h"
+#include "main/scan_blocks.h"
+#include "main/scan_engine.h"
+
+namespace varno1 {
+
+ParallelPlan DefaultParallelPlan(int workers) {
+  // A region's last line runs into the next block; a line the scan accepts is at most 32 KiB.
+  // The context lines of a block of prose take about one and a half times its size.
+  return {workers, Channels::DiskBlockSize(), 64 * 1024, 1024 * 1024};
+}
+
+namespace {
+
+// Unwinds a worker when the scan is over before its block is.
+struct Stopped {};
+
+// What a worker found in its block, for the calling thread.
+struct Outcome {
+  Region::Kind kind = Region::Kind::kPastEnd;
+  uint64_t start = 0;
+  bool text_ends = false;
+  int read_error = 0;         // the read after the region, or of the block itself, failed
+  bool inside_line = false;   // that read came inside a line
+  std::optional<size_t> rejected;  // the length of the line that ends the run there
+  TagState tag_after;              // set when the region holds a marker line
+};
+
+Outcome OutcomeOf(const Region& region) {
+  Outcome outcome;
+  outcome.kind = region.kind;
+  outcome.start = region.start;
+  outcome.text_ends = region.text_ends;
+  outcome.read_error = region.read_error;
+  return outcome;
+}
+
+enum class Phase : uint8_t { kWorking, kFull, kDone };
+
+class Scan;
+
+class Worker {
+ public:
+  Worker(Scan& scan, int index);
+  void Run();
+
+  // Shared with the calling thread under the scan's lock.
+  uint64_t block;  // the block the worker may take up
+  Phase phase = Phase::kWorking;
+  Outcome outcome;
+  KeptLines kept;
+  bool stand_in = false;  // the kept lines before the first marker line wait for their tag
+  std::condition_variable wake;  // the worker waits on it
+
+ private:
+  Outcome ScanBlock(uint64_t block);
+  std::optional<TagState> CountLines(uint64_t block, const Region& region, Outcome& outcome);
+  void KeepLines(uint64_t block, const Region& region, const std::optional<TagState>& before,
+                 Outcome& outcome);
+  void ScanRegion(const Region& region, ScanEngine& engine, Outcome& outcome);
+  void HandOver();
+
+  Scan& scan_;
+  RegionReader reader_;
+  CountedLines counted_;
+  ScanEngine counting_engine_;
+  ScanEngine keeping_engine_;
+};
+
+class Scan {
+ public:
+  Scan(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
+       const ParallelPlan& plan);
+  ~Scan() { StopWorkers(); }
+  void Run();
+
+  // For workers.
+  const ByteString& key() const { return key_; }
+  LineLimits limits() const { return limits_; }
+  const PositionedReader& reader() const { return reader_; }
+  const ParallelPlan& plan() const { return plan_; }
+  void WaitForBlock(Worker& worker, uint64_t block);
+  void Finish(Worker& worker, const Outcome& outcome);
+  void WaitUntilTaken(Worker& worker);
+  bool MarkerBefore(uint64_t block);
+  std::optional<TagState> TagBefore(uint64_t block);
+  void PublishTagAfter(uint64_t block, const TagState& tag);
+
+ private:
+  struct TagEntry {
+    uint64_t block = UINT64_MAX;
+    TagState tag;
+  };
+
+  Worker& WorkerOf(uint64_t block) { return *workers_[block % workers_.size()]; }
+  bool StartWorkers();
+  void StopWorkers();
+  const Outcome& AwaitOutcome(Worker& worker, uint64_t block);
+  void WriteKept(Worker& worker);
+  void Release(Worker& worker, uint64_t block);
+  [[noreturn]] void RaiseReadFailure(int error, bool inside_line);
+  void ScanRestInOrder(uint64_t start, const TagState& tag);
+
+  Runtime& runtime_;
+  ByteString key_;
+  LineLimits limits_;
+  PositionedReader reader_;
+  ParallelPlan plan_;
+
+  std::mutex lock_;
+  std::condition_variable wake_;  // this thread waits on it; each worker on its own
+  bool stopping_ = false;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<TagEntry> tags_;  // the tag after block b in entry b % size
+  uint64_t first_marker_block_ = UINT64_MAX;  // the first region known to hold a marker line
+  TagState tag_;  // the tag that the regions written so far leave
+  std::vector<std::thread> threads_;
+};
+
+// --- workers ---------------------------------------------------------------------------------
+
+Worker::Worker(Scan& scan, int index)
+    : block(static_cast<uint64_t>(index)),
+      kept(scan.plan().kept_limit, [this](KeptLines&) { HandOver(); }),
+      scan_(scan),
+      reader_(scan.reader(), scan.plan().block, scan.plan().tail_limit),
+      counting_engine_(scan.key(), scan.limits(), counted_),
+      keeping_engine_(scan.key(), scan.limits(), kept) {}
+
+void Worker::Run() {
+  try {
+    for (uint64_t next = block;; next += scan_.plan().workers) {
+      scan_.WaitForBlock(*this, next);
+      Outcome outcome = ScanBlock(next);
+      scan_.Finish(*this, outcome);
+      if (outcome.kind != Region::Kind::kLines && outcome.kind != Region::Kind::kNoLineStart) return;
+      if (outcome.text_ends || outcome.read_error != 0 || outcome.rejected) return;
+    }
+  } catch (const Stopped&) {
+  }
+}
+
+// A region whose tag before it is known, or is known to be set, is scanned once; the tag
+// fills in the stand-in later. Otherwise its context lines are counted first, which tells the
+// regions after it their tag as early as possible, and kept only if there are any.
+Outcome Worker::ScanBlock(uint64_t block) {
+  Region region = reader_.Read(block);
+  kept.Start();
+  stand_in = false;
+  Outcome outcome = OutcomeOf(region);
+  if (region.kind == Region::Kind::kNoLineStart) {
+    if (std::optional<TagState> before = scan_.TagBefore(block)) {
+      scan_.PublishTagAfter(block, *before);
+    }
+  }
+  if (region.kind != Region::Kind::kLines) return outcome;
+  std::optional<TagState> before;
+  if (block == 0) {
+    before = TagState{};
+  } else if (!scan_.MarkerBefore(block)) {
+    before = CountLines(block, region, outcome);
+    if (counted_.counted == 0) return outcome;
+    outcome = OutcomeOf(region);  // the lines are scanned again
+  }
+  KeepLines(block, region, before, outcome);
+  return outcome;
+}
+
+// Returns the tag before the region, as far as it is known once the lines are counted, when
+// there are lines to keep.
+std::optional<TagState> Worker::CountLines(uint64_t block, const Region& region,
+                                           Outcome& outcome) {
+  counted_.counted = 0;
+  counting_engine_.Restart(TagState{});
+  ScanRegion(region, counting_engine_, outcome);
+  outcome.tag_after = counting_engine_.tag_state();
+  if (outcome.tag_after.set) {
+    scan_.PublishTagAfter(block, outcome.tag_after);
+    if (counted_.counted == 0) return std::nullopt;
+  }
+  std::optional<TagState> before = scan_.TagBefore(block);
+  if (before && !outcome.tag_after.set) scan_.PublishTagAfter(block, *before);
+  return before;
+}
+
+void Worker::KeepLines(uint64_t block, const Region& region, const std::optional<TagState>& before,
+                       Outcome& outcome) {
+  static constexpr TagState kStandIn{true, {'?', '?', '?', '?'}};
+  stand_in = !before;
+  kept.Start();
+  keeping_engine_.Restart(before.value_or(kStandIn));
+  ScanRegion(region, keeping_engine_, outcome);
+  if (kept.marker_met()) {
+    outcome.tag_after = keeping_engine_.tag_state();
+    scan_.PublishTagAfter(block, outcome.tag_after);
+  } else if (before) {
+    scan_.PublishTagAfter(block, *before);
+  }
+}
+
+// The region's lines, up to a line that ends the run or a read that failed after them.
+void Worker::ScanRegion(const Region& region, ScanEngine& engine, Outcome& outcome) {
+  try {
+    engine.Feed(region.bytes);
+    if (region.read_error != 0) {
+      outcome.inside_line = engine.InsideLine();
+    } else {
+      engine.Finish();
+    }
+  } catch (const LineRejected& rejected) {
+    outcome.rejected = rejected.length;
+  }
+}
+
+void Worker::HandOver() { scan_.WaitUntilTaken(*this); }
+
+// --- coordination ----------------------------------------------------------------------------
+
+Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
+           const ParallelPlan& plan)
+    : runtime_(runtime),
+      key_(key),
+      limits_(LineLimitsFor(runtime.storage)),
+      reader_(reader),
+      plan_(plan),
+      tags_(2 * static_cast<size_t>(plan.workers)) {}
+
+void Scan::WaitForBlock(Worker& worker, uint64_t block) {
+  std::unique_lock<std::mutex> hold(lock_);
+  worker.wake.wait(hold, [&] { return stopping_ || worker.block == block; });
+  if (stopping_) throw Stopped{};
+}
+
+void Scan::Finish(Worker& worker, const Outcome& outcome) {
+  std::lock_guard<std::mutex> hold(lock_);
+  worker.outcome = outcome;
+  worker.phase = Phase::kDone;
+  wake_.notify_one();
+}
+
+// A worker whose kept lines are full waits until the calling thread has written them.
+void Scan::WaitUntilTaken(Worker& worker) {
+  std::unique_lock<std::mutex> hold(lock_);
+  worker.phase = Phase::kFull;
+  wake_.notify_one();
+  worker.wake.wait(hold, [&] { return stopping_ || worker.phase == Phase::kWorking; });
+  if (stopping_) throw Stopped{};
+}
+
+bool Scan::MarkerBefore(uint64_t block) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return first_marker_block_ < block;
+}
+
+// The tag the regions before `block` leave, once it is known; nothing once it is only known
+// to be set, by a marker line in a region before.
+std::optional<TagState> Scan::TagBefore(uint64_t block) {
+  if (block == 0) return TagState{};
+  std::unique_lock<std::mutex> hold(lock_);
+  const TagEntry& entry = tags_[(block - 1) % tags_.size()];
+  WorkerOf(block).wake.wait(hold, [&] {
+    return stopping_ || entry.block == block - 1 || first_marker_block_ < block;
+  });
+  if (stopping_) throw Stopped{};
+  if (entry.block == block - 1) return entry.tag;
+  return std::nullopt;
+}
+
+// An entry is taken again only by block + 2 * workers, which waits until block + workers is
+// written, and that comes after every reader of this entry, the worker of block + 1.
+void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
+  std::lock_guard<std::mutex> hold(lock_);
+  tags_[block % tags_.size()] = {block, tag};
+  WorkerOf(block + 1).wake.notify_one();
+  if (tag.set && block < first_marker_block_) {
+    first_marker_block_ = block;
+    for (auto& worker : workers_) worker->wake.notify_one();
+  }
+}
+
+bool Scan::StartWorkers() {
+  try {
+    for (int i = 0; i < plan_.workers; ++i) workers_.push_back(std::make_unique<Worker>(*this, i));
+    for (auto& worker : workers_) threads_.emplace_back([&worker] { worker->Run(); });
+  } catch (const std::system_error&) {
+    StopWorkers();
+    return false;
+  }
+  return true;
+}
+
+void Scan::StopWorkers() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+    for (auto& worker : workers_) worker->wake.notify_one();
+  }
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+// Waits for the worker's outcome of `block`, writing its kept lines each time they fill up.
+const Outcome& Scan::AwaitOutcome(Worker& worker, uint64_t block) {
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    wake_.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
+    if (worker.phase == Phase::kDone) return worker.outcome;
+    hold.unlock();
+    WriteKept(worker);
+    worker.kept.Clear();
+    hold.lock();
+    worker.phase = Phase::kWorking;
+    worker.wake.notify_one();
+  }
+}
+
+// The tag before the worker's region is the one the regions written so far leave.
+void Scan::WriteKept(Worker& worker) {
+  if (worker.stand_in) worker.kept.FillStandInTags(tag_);
+  WriteKeptLines(runtime_, worker.kept.bytes(), worker.kept.windows());
+}
+
+void Scan::Release(Worker& worker, uint64_t block) {
+  std::lock_guard<std::mutex> hold(lock_);
+  worker.block = block + static_cast<uint64_t>(plan_.workers);
+  worker.phase = Phase::kWorking;
+  worker.wake.notify_one();
+}
+
+void Scan::RaiseReadFailure(int error, bool inside_line) {
+  StopWorkers();
+  runtime_.end.SetStep(inside_line ? steps::kReadInputLine : steps::kTestEndOfInput);
+  runtime_.channels.RaiseReadFailure(kInputChannel, error);
+}
+
+void Scan::Run() {
+  if (!StartWorkers()) {
+    ScanRestInOrder(0, TagState{});
+    return;
+  }
+  for (uint64_t block = 0;; ++block) {
+    Worker& worker = WorkerOf(block);
+    const Outcome& outcome = AwaitOutcome(worker, block);
+    switch (outcome.kind) {
+      case Region::Kind::kPastEnd:
+        StopWorkers();
+        return;
+      case Region::Kind::kReadFailure:
+        // The region before read this block's first bytes; when only this read failed, the
+        // failure is placed inside the line that runs into the block.
+        RaiseReadFailure(outcome.read_error, block != 0);
+      case Region::Kind::kTooLong:
+        StopWorkers();
+        ScanRestInOrder(outcome.start, tag_);
+        return;
+      case Region::Kind::kNoLineStart:
+        break;
+      case Region::Kind::kLines:
+        WriteKept(worker);
+        if (outcome.rejected) {
+          StopWorkers();
+          CheckLine(runtime_, *outcome.rejected);
+        }
+        if (outcome.read_error != 0) RaiseReadFailure(outcome.read_error, outcome.inside_line);
+        if (outcome.text_ends) {
+          StopWorkers();
+          return;
+        }
+        if (outcome.tag_after.set) tag_ = outcome.tag_after;
+        break;
+    }
+    Release(worker, block);
+  }
+}
+
+// The block scanner in this thread from a line start on, for a region too long to be read
+// apart, with reads at the blocks where reading in order makes them.
+void Scan::ScanRestInOrder(uint64_t start, const TagState& tag) {
+  InPlaceContextWriter output(runtime_);
+  ScanEngine engine(key_, limits_, output);
+  engine.Restart(tag);
+  const size_t block = plan_.block;
+  std::unique_ptr<char[]> buffer(new char[block]);
+  uint64_t next = start;
+  bool ended = false;
+  ScanBlocks(runtime_, engine, output, [&]() -> std::string_view {
+    if (ended) return {};
+    size_t wanted = block - static_cast<size_t>(next % block);
+    host::SysResult read = reader_.Read(static_cast<int64_t>(next),
+                                        reinterpret_cast<uint8_t*>(buffer.get()), wanted);
+    if (!read.ok()) runtime_.channels.RaiseReadFailure(kInputChannel, read.error);
+    std::string_view bytes(buffer.get(), static_cast<size_t>(read.value));
+    next += bytes.size();
+    size_t mark = bytes.find('\x1a');
+    if (mark != std::string_view::npos) {
+      bytes = bytes.substr(0, mark);
+      ended = true;
+    }
+    ended = ended || bytes.empty();
+    return bytes;
+  });
+}
+
+}  // namespace
+
+void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
+                    const ParallelPlan& plan) {
+  Scan scan(runtime, key, reader, plan);
+  scan.Run();
+}
+
+}  // namespace varno1

@@ -1,0 +1,33 @@
+// The block scanner spread over threads, for an input disk file and an output disk file.
+//
+// Workers take the text's blocks in turn, each reading its block's region (the lines that
+// begin in it) at its own position and scanning it apart. The lines before a region leave it
+// a tag that is known only once the regions before it are scanned, so a worker first counts
+// the region's context lines and notes its last marker line, and only a region that has
+// context lines is scanned again, with the tag it is due, to keep them. The calling thread
+// writes the kept lines in the order of the regions and meets every failure in that order: a
+// line too long, a read that failed, a full disk, each after the context lines before it, at
+// the step where reading the text in order meets it.
+#pragma once
+
+#include <cstddef>
+
+#include "runtime/channels.h"
+#include "runtime/runtime.h"
+
+namespace varno1 {
+
+struct ParallelPlan {
+  int workers = 2;
+  size_t block = 0;       // the channel's block, for read failures at the blocks they hit
+  size_t tail_limit = 0;  // how far a region may run on into the blocks after its own
+  size_t kept_limit = 0;  // the bytes of context lines a worker keeps before it waits its turn
+};
+
+// The plan for a host that lets `readers` threads read at once.
+ParallelPlan DefaultParallelPlan(int readers);
+
+void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
+                    const ParallelPlan& plan);
+
+}  // namespace varno1
