@@ -12,7 +12,6 @@ constexpr char kLf = '\n';
 constexpr char kEndOfText = 0x1A;
 // The system copies into a buffer that starts on a cache line several times faster.
 constexpr std::align_val_t kAlignment{64};
-// Tail reads start small, as the line that runs over a block end is mostly short.
 constexpr size_t kFirstTailRead = 4096;
 constexpr size_t kLargestTailRead = 65536;
 
@@ -28,110 +27,82 @@ std::optional<size_t> FirstOwnLineStart(std::string_view block) {
   return std::nullopt;
 }
 
-struct RegionReader::Piece {
-  size_t size = 0;
-  int error = 0;
-  bool file_ended = false;
-};
-
 void RegionReader::AlignedDelete::operator()(char* p) const { ::operator delete[](p, kAlignment); }
 
-RegionReader::RegionReader(PositionedReader reader, size_t block_size, size_t tail_limit)
-    : reader_(reader),
-      block_size_(block_size),
-      tail_limit_(tail_limit),
-      buffer_(new (kAlignment) char[block_size + tail_limit]) {}
+RegionReader::RegionReader(PositionedReader reader, size_t block_size)
+    : reader_(reader), block_size_(block_size), buffer_(new (kAlignment) char[2 * block_size]) {}
 
-// Reads up to `size` bytes at `offset`; fewer only where the file ends or a read fails.
-RegionReader::Piece RegionReader::ReadPiece(uint64_t offset, char* to, size_t size) {
-  Piece piece;
-  while (piece.size < size) {
-    host::SysResult read = reader_.Read(static_cast<int64_t>(offset + piece.size),
-                                        reinterpret_cast<uint8_t*>(to + piece.size),
-                                        size - piece.size);
+// Up to `size` bytes at `offset`; fewer only where the file ends or a read fails.
+size_t RegionReader::ReadPiece(uint64_t offset, size_t size, char* to, int& error) {
+  size_t got = 0;
+  while (got < size) {
+    host::SysResult read = reader_.Read(static_cast<int64_t>(offset + got),
+                                        reinterpret_cast<uint8_t*>(to + got), size - got);
     if (!read.ok()) {
-      piece.error = read.error;
-      return piece;
+      error = read.error;
+      return got;
     }
-    if (read.value == 0) {
-      piece.file_ended = true;
-      return piece;
-    }
-    piece.size += static_cast<size_t>(read.value);
+    if (read.value == 0) break;
+    got += static_cast<size_t>(read.value);
   }
-  return piece;
+  return got;
 }
 
-Region RegionReader::Read(uint64_t block) {
+Region RegionReader::Read(uint64_t index) {
   Region region;
-  buffer_offset_ = block * block_size_;
-  Piece piece = ReadPiece(buffer_offset_, buffer_.get(), block_size_);
-  held_ = piece.size;
-  file_ended_ = piece.file_ended;
-  if (piece.error != 0) {
+  size_t size = ReadPiece(index * block_size_, block_size_, buffer_.get(), region.read_error);
+  if (region.read_error != 0) {
     region.kind = Region::Kind::kReadFailure;
-    region.read_error = piece.error;
     return region;
   }
-  if (held_ == 0) {
+  if (size == 0) {
     region.kind = Region::Kind::kPastEnd;
     return region;
   }
-  std::string_view own(buffer_.get(), held_);
-  size_t mark = std::min(own.find(kEndOfText), own.size());
-  std::optional<size_t> start = block == 0 ? 0 : FirstOwnLineStart(own.substr(0, mark));
+  std::string_view block(buffer_.get(), size);
+  size_t end = std::min(block.find(kEndOfText), size);
+  std::optional<size_t> start = index == 0 ? 0 : FirstOwnLineStart(block.substr(0, end));
   if (!start) return region;
   region.kind = Region::Kind::kLines;
-  region.start = buffer_offset_ + *start;
-  if (mark < own.size() || file_ended_) {
-    region.end = buffer_offset_ + mark;
+  region.start = index * block_size_ + *start;
+  if (end < size || size < block_size_) {
     region.text_ends = true;
-  } else if (!FindEnd(region)) {
+  } else if (std::optional<size_t> taken = ReadNextBlockStart(region, index)) {
+    end = block_size_ + *taken;
+  } else {
     region.kind = Region::Kind::kTooLong;
     return region;
   }
-  region.bytes = std::string_view(buffer_.get() + *start,
-                                  static_cast<size_t>(region.end - region.start));
+  region.bytes = std::string_view(buffer_.get() + *start, end - *start);
   return region;
 }
 
-// Reads on into the blocks after the first up to the first of them that has a line start of its
-// own, or up to the end of the text. False when the buffer is full first.
-bool RegionReader::FindEnd(Region& region) {
-  size_t capacity = block_size_ + tail_limit_;
-  size_t read_size = kFirstTailRead;
-  size_t block_start = held_;  // buffer offset of the block being read, a block size on
-  for (;;) {
-    size_t block_end = block_start + block_size_;
-    if (held_ == block_end) {  // a block without a line start of its own: on to the next
-      block_start = block_end;
-      continue;
+// Reads the next block, right after this one in the buffer, as far as the region runs into
+// it: to its own first line start, or to where the text ends. Returns how many of its bytes
+// belong to the region; nothing when it holds neither.
+std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t index) {
+  region.runs_on = true;
+  char* next = buffer_.get() + block_size_;
+  uint64_t offset = (index + 1) * block_size_;
+  size_t held = 0;
+  for (size_t piece = kFirstTailRead; held < block_size_;
+       piece = std::min(2 * piece, kLargestTailRead)) {
+    size_t wanted = std::min(piece, block_size_ - held);
+    size_t got = ReadPiece(offset + held, wanted, next + held, region.read_error);
+    if (region.read_error != 0) return 0;
+    const void* mark = std::memchr(next + held, kEndOfText, got);
+    held += got;
+    size_t text_end = mark != nullptr ? static_cast<size_t>(static_cast<const char*>(mark) - next)
+                                      : held;
+    if (std::optional<size_t> start = FirstOwnLineStart(std::string_view(next, text_end))) {
+      return *start;
     }
-    if (held_ == capacity) return false;
-    size_t size = std::min({read_size, block_end - held_, capacity - held_});
-    read_size = std::min(2 * read_size, kLargestTailRead);
-    char* to = buffer_.get() + held_;
-    Piece piece = ReadPiece(buffer_offset_ + held_, to, size);
-    if (piece.error != 0) {
-      region.end = buffer_offset_ + block_start;
-      region.read_error = piece.error;
-      return true;
-    }
-    held_ += piece.size;
-    const void* mark = std::memchr(to, kEndOfText, piece.size);
-    size_t text_end = mark != nullptr ? static_cast<size_t>(static_cast<const char*>(mark) - buffer_.get())
-                                      : held_;
-    std::string_view so_far(buffer_.get() + block_start, text_end - block_start);
-    if (std::optional<size_t> start = FirstOwnLineStart(so_far)) {
-      region.end = buffer_offset_ + block_start + *start;
-      return true;
-    }
-    if (mark != nullptr || piece.file_ended) {
-      region.end = buffer_offset_ + text_end;
+    if (mark != nullptr || got < wanted) {
       region.text_ends = true;
-      return true;
+      return text_end;
     }
   }
+  return std::nullopt;
 }
 
 }  // namespace varno1

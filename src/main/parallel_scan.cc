@@ -21,10 +21,14 @@
 
 namespace varno1 {
 
-ParallelPlan DefaultParallelPlan(int workers) {
-  // A region's last line runs into the next block; a line the scan accepts is at most 32 KiB.
-  // The context lines of a block of prose take about one and a half times its size.
-  return {workers, Channels::DiskBlockSize(), 64 * 1024, 1024 * 1024};
+ParallelPlan DefaultParallelPlan(int readers) {
+  // Six workers keep the output file's writes busy with the most frequent character and read
+  // as fast as the system copies; each holds a block and its context lines, so more would
+  // only cost memory.
+  constexpr int kMostWorkers = 6;
+  // The context lines of a block of prose with its most frequent character take about one
+  // and a half times its size.
+  return {std::min(readers, kMostWorkers), Channels::DiskBlockSize(), 512 * 1024};
 }
 
 namespace {
@@ -64,6 +68,10 @@ class Worker {
   // Shared with the calling thread under the scan's lock.
   uint64_t block;  // the block the worker may take up
   Phase phase = Phase::kWorking;
+  uint64_t read_block = UINT64_MAX;  // the block whose read the next three describe
+  bool read_failed = false;
+  bool runs_on = false;     // its region takes bytes of the block after it
+  uint64_t region_start = 0;
   Outcome outcome;
   KeptLines kept;
   bool stand_in = false;  // the kept lines before the first marker line wait for their tag
@@ -97,6 +105,7 @@ class Scan {
   const PositionedReader& reader() const { return reader_; }
   const ParallelPlan& plan() const { return plan_; }
   void WaitForBlock(Worker& worker, uint64_t block);
+  void PublishRead(Worker& worker, uint64_t block, const Region& region);
   void Finish(Worker& worker, const Outcome& outcome);
   void WaitUntilTaken(Worker& worker);
   bool MarkerBefore(uint64_t block);
@@ -112,6 +121,8 @@ class Scan {
   Worker& WorkerOf(uint64_t block) { return *workers_[block % workers_.size()]; }
   bool StartWorkers();
   void StopWorkers();
+  void AwaitWorker(Worker& worker, uint64_t block);
+  bool NextReadFailed(uint64_t block);
   const Outcome& AwaitOutcome(Worker& worker, uint64_t block);
   void WriteKept(Worker& worker);
   void Release(Worker& worker, uint64_t block);
@@ -140,7 +151,7 @@ Worker::Worker(Scan& scan, int index)
     : block(static_cast<uint64_t>(index)),
       kept(scan.plan().kept_limit, [this](KeptLines&) { HandOver(); }),
       scan_(scan),
-      reader_(scan.reader(), scan.plan().block, scan.plan().tail_limit),
+      reader_(scan.reader(), scan.plan().block),
       counting_engine_(scan.key(), scan.limits(), counted_),
       keeping_engine_(scan.key(), scan.limits(), kept) {}
 
@@ -162,6 +173,7 @@ void Worker::Run() {
 // regions after it their tag as early as possible, and kept only if there are any.
 Outcome Worker::ScanBlock(uint64_t block) {
   Region region = reader_.Read(block);
+  scan_.PublishRead(*this, block, region);
   kept.Start();
   stand_in = false;
   Outcome outcome = OutcomeOf(region);
@@ -239,13 +251,22 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
       key_(key),
       limits_(LineLimitsFor(runtime.storage)),
       reader_(reader),
-      plan_(plan),
-      tags_(2 * static_cast<size_t>(plan.workers)) {}
+      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit},
+      tags_(2 * static_cast<size_t>(plan_.workers)) {}
 
 void Scan::WaitForBlock(Worker& worker, uint64_t block) {
   std::unique_lock<std::mutex> hold(lock_);
   worker.wake.wait(hold, [&] { return stopping_ || worker.block == block; });
   if (stopping_) throw Stopped{};
+}
+
+void Scan::PublishRead(Worker& worker, uint64_t block, const Region& region) {
+  std::lock_guard<std::mutex> hold(lock_);
+  worker.read_block = block;
+  worker.read_failed = region.kind == Region::Kind::kReadFailure;
+  worker.runs_on = region.runs_on;
+  worker.region_start = region.start;
+  wake_.notify_one();
 }
 
 void Scan::Finish(Worker& worker, const Outcome& outcome) {
@@ -316,6 +337,21 @@ void Scan::StopWorkers() {
   threads_.clear();
 }
 
+// Waits until the worker of `block` has lines to write or its outcome.
+void Scan::AwaitWorker(Worker& worker, uint64_t block) {
+  std::unique_lock<std::mutex> hold(lock_);
+  wake_.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
+}
+
+// Whether the read of the block after `block` failed: its worker reads it whole, as reading in
+// order would, once the block before its last one is written.
+bool Scan::NextReadFailed(uint64_t block) {
+  std::unique_lock<std::mutex> hold(lock_);
+  Worker& next = WorkerOf(block + 1);
+  wake_.wait(hold, [&] { return next.read_block == block + 1; });
+  return next.read_failed;
+}
+
 // Waits for the worker's outcome of `block`, writing its kept lines each time they fill up.
 const Outcome& Scan::AwaitOutcome(Worker& worker, uint64_t block) {
   std::unique_lock<std::mutex> hold(lock_);
@@ -357,6 +393,14 @@ void Scan::Run() {
   }
   for (uint64_t block = 0;; ++block) {
     Worker& worker = WorkerOf(block);
+    AwaitWorker(worker, block);
+    // A region that read the start of the next block counts only if the block reads whole;
+    // otherwise reading in order meets the failure, after the lines before that block.
+    if (worker.runs_on && NextReadFailed(block)) {
+      StopWorkers();
+      ScanRestInOrder(worker.region_start, tag_);
+      return;
+    }
     const Outcome& outcome = AwaitOutcome(worker, block);
     switch (outcome.kind) {
       case Region::Kind::kPastEnd:

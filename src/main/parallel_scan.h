@@ -1,7 +1,8 @@
 // The block scanner spread over threads, for an input disk file and an output disk file.
 //
-// Workers take the text's blocks in turn, each reading its block's region (the lines that
-// begin in it) at its own position and scanning it apart. The lines before a region leave it
+// Workers take the text's blocks in turn, each reading its block at its own position and
+// scanning apart the lines that begin in it, with the bytes of the next block's read that its
+// last line runs into. The lines before a region leave it
 // a tag that is known only once the regions before it are scanned, so a worker first counts
 // the region's context lines and notes its last marker line, and only a region that has
 // context lines is scanned again, with the tag it is due, to keep them. The calling thread
@@ -18,9 +19,8 @@
 namespace varno1 {
 
 struct ParallelPlan {
-  int workers = 2;
+  int workers = 2;        // at least 2: a region waits for the read of the block after it
   size_t block = 0;       // the channel's block, for read failures at the blocks they hit
-  size_t tail_limit = 0;  // how far a region may run on into the blocks after its own
   size_t kept_limit = 0;  // the bytes of context lines a worker keeps before it waits its turn
 };
 
