@@ -92,12 +92,13 @@ class Worker {
   ScanEngine keeping_engine_;
 };
 
-class Scan {
+class Scan final : public BackgroundWork {
  public:
   Scan(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
        const ParallelPlan& plan);
-  ~Scan() { StopWorkers(); }
+  ~Scan() override { StopWorkers(); }
   void Run();
+  void StopBackgroundWork() override { StopWorkers(); }
 
   // For workers.
   const ByteString& key() const { return key_; }
@@ -328,6 +329,7 @@ bool Scan::StartWorkers() {
 }
 
 void Scan::StopWorkers() {
+  runtime_.end.RegisterBackgroundWork(nullptr);
   {
     std::lock_guard<std::mutex> hold(lock_);
     stopping_ = true;
@@ -387,6 +389,7 @@ void Scan::RaiseReadFailure(int error, bool inside_line) {
 }
 
 void Scan::Run() {
+  runtime_.end.RegisterBackgroundWork(this);
   if (!StartWorkers()) {
     ScanRestInOrder(0, TagState{});
     return;

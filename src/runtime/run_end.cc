@@ -1,6 +1,7 @@
 #include "runtime/run_end.h"
 
 #include <string>
+#include <utility>
 
 #include "runtime/console.h"
 #include "runtime/messages.h"
@@ -85,16 +86,21 @@ void RunEnd::EndWithLowLevelReport(LowLevelReport which) {
   report += lines[1];
   report += kLineEnd;
   WriteDirect(report);
-  if (closer_ != nullptr) closer_->CloseAllChannels();
+  CloseChannels();
   console_.Finish();
   host_.Exit(255);
+}
+
+void RunEnd::CloseChannels() {
+  if (work_ != nullptr) std::exchange(work_, nullptr)->StopBackgroundWork();
+  if (closer_ != nullptr) closer_->CloseAllChannels();
 }
 
 void RunEnd::Finish(uint16_t code) {
   report_code_ = code;
   // A failing close raises again: that report replaces this one and the closing goes on
   // with the channels that are left, so control does not come back here.
-  if (closer_ != nullptr) closer_->CloseAllChannels();
+  CloseChannels();
   if (code != 0 && !IsStartupFailure(code) && !console_.InputRedirected() &&
       !console_.OutputRedirected()) {
     WaitForKey();

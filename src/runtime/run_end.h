@@ -21,6 +21,14 @@ class ChannelCloser {
   virtual void CloseAllChannels() = 0;
 };
 
+// Whatever runs threads of its own registers here while they run, so that every end of the
+// run stops them before it closes the channels they use.
+class BackgroundWork {
+ public:
+  virtual ~BackgroundWork() = default;
+  virtual void StopBackgroundWork() = 0;
+};
+
 enum class LowLevelReport { kStackOverflow, kFloatingPointNotLoaded, kIntegerDivideByZero };
 
 class RunEnd {
@@ -34,6 +42,8 @@ class RunEnd {
   Step step() const { return step_; }
 
   void RegisterCloser(ChannelCloser* closer) { closer_ = closer; }
+  // Nothing to stop any more: nullptr.
+  void RegisterBackgroundWork(BackgroundWork* work) { work_ = work; }
 
   // A numbered error (1..255) or a fatal error's report code, at the current step.
   [[noreturn]] void RaiseError(uint16_t code);
@@ -49,11 +59,13 @@ class RunEnd {
 
  private:
   [[noreturn]] void Finish(uint16_t code);
+  void CloseChannels();
   void WaitForKey();
 
   host::Host& host_;
   Console& console_;
   ChannelCloser* closer_ = nullptr;
+  BackgroundWork* work_ = nullptr;
   Step step_ = steps::kStart;
   uint16_t report_code_ = 0;
 };

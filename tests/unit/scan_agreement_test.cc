@@ -1,20 +1,24 @@
-// The tool's scan against the plain line-by-line scan, both run on real files through the
-// channels: the same output file, the same report and the same exit code, for random texts
-// and keys and for lines at and past the limits.
+// The tool's scan, in one thread and spread over several, against the plain line-by-line
+// scan, all run on real files through the channels: the same output file, the same report and
+// the same exit code, for random texts and keys and for lines at and past the limits.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "main/context_output.h"
 #include "main/line_limits.h"
 #include "main/padded_line.h"
+#include "main/parallel_scan.h"
 #include "main/scan.h"
 #include "main/scan_reference.h"
 #include "runtime/runtime.h"
@@ -55,11 +59,18 @@ class ScanAgreement : public ::testing::Test {
     rmdir(dir_.c_str());
   }
 
-  using ScanFunction = void (*)(Runtime&, const ByteString&);
+  using ScanFunction = std::function<void(Runtime&, const ByteString&)>;
 
   // Without `old_output` the output file is a link to that device in this directory.
   static Outcome Run(ScanFunction scan, const std::string& input, const ByteString& key,
                      const std::string& old_output, size_t storage, const char* device = nullptr) {
+    FakeHost host;
+    return Run(host, scan, input, key, old_output, storage, device);
+  }
+
+  static Outcome Run(FakeHost& host, ScanFunction scan, const std::string& input,
+                     const ByteString& key, const std::string& old_output, size_t storage,
+                     const char* device = nullptr) {
     std::ofstream("IN.TXT", std::ios::binary) << input;
     std::remove("OUT.TXT");
     if (device != nullptr) {
@@ -67,7 +78,6 @@ class ScanAgreement : public ::testing::Test {
     } else {
       std::ofstream("OUT.TXT", std::ios::binary) << old_output;
     }
-    FakeHost host;
     Runtime runtime(host, storage);
     int exit_code = -1;
     try {
@@ -85,11 +95,27 @@ class ScanAgreement : public ::testing::Test {
     return {exit_code, host.stdout_bytes, output.str()};
   }
 
+  // Small blocks give many regions, lines that run into the next block or past it, and
+  // workers that fill their kept lines and wait.
+  static ScanFunction InParallel(ParallelPlan plan) {
+    return [plan](Runtime& runtime, const ByteString& key) {
+      WriteProgress(runtime);
+      ScanInParallel(runtime, key, *runtime.channels.PositionedReading(1), plan);
+    };
+  }
+
   static void ExpectSame(const std::string& input, const ByteString& key,
                          size_t storage = kDefaultTextStorage, const std::string& old = "") {
-    Outcome fast = Run(&Scan, input, key, old, storage);
     Outcome plain = Run(&ScanLineByLine, input, key, old, storage);
+    Outcome fast = Run(&Scan, input, key, old, storage);
     EXPECT_EQ(fast, plain) << "input of " << input.size() << " bytes, key of " << key.size();
+    for (ParallelPlan plan : {ParallelPlan{2, 64, 128}, ParallelPlan{3, 509, 4096},
+                              ParallelPlan{4, 4096, 1 << 20}}) {
+      Outcome parallel = Run(InParallel(plan), input, key, old, storage);
+      EXPECT_EQ(parallel, plain) << "input of " << input.size() << " bytes, key of "
+                                 << key.size() << ", " << plan.workers << " workers, blocks of "
+                                 << plan.block << ", " << plan.kept_limit << " bytes kept";
+    }
   }
 
   std::string dir_;
@@ -175,6 +201,51 @@ TEST_F(ScanAgreement, FullDiskAtAWindowOrAtATag) {
   }
   EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
   std::signal(SIGXFSZ, old_handler);
+}
+
+// A file with one unreadable byte: every read that takes it in fails, as a bad sector does.
+class BadSpotHost : public FakeHost {
+ public:
+  explicit BadSpotHost(int64_t bad) : bad_(bad) {}
+  host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
+    if (Covers(lseek(fd, 0, SEEK_CUR), n)) return host::SysResult::Error(EIO);
+    return FakeHost::ReadFile(fd, b, n);
+  }
+  host::SysResult ReadFileAt(int fd, int64_t o, uint8_t* b, size_t n) override {
+    if (Covers(o, n)) return host::SysResult::Error(EIO);
+    return FakeHost::ReadFileAt(fd, o, b, n);
+  }
+
+ private:
+  bool Covers(int64_t offset, size_t n) const {
+    return offset <= bad_ && bad_ < offset + static_cast<int64_t>(n);
+  }
+  int64_t bad_;
+};
+
+// The scan spread over threads meets an unreadable block after the same context lines, at
+// the same step, as the scan in one thread that reads the blocks in order: where the block
+// starts inside a line or between lines, where a region read the start of the failing block
+// successfully, and in the first block.
+TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
+  const int64_t block = static_cast<int64_t>(Channels::DiskBlockSize());
+  std::mt19937 rng(2212);
+  std::string text;
+  while (text.size() < 4 * static_cast<size_t>(block)) {
+    if (rng() % 40 == 0) text += "aTAG";
+    text += std::string(rng() % 300, 'Y') + "XX" + std::string(rng() % 3, 'Y') + "\r\n";
+  }
+  // A block that starts right after a line end, for the step between lines.
+  text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
+  ParallelPlan plan = DefaultParallelPlan(3);
+  for (int64_t bad : {int64_t{0}, int64_t{77}, block - 1, block, block + 1, block + 5000,
+                      2 * block, 2 * block + 200000, 3 * block + 9}) {
+    BadSpotHost in_order_host(bad), parallel_host(bad);
+    Outcome in_order = Run(in_order_host, &Scan, text, "XX", "", kDefaultTextStorage);
+    Outcome parallel = Run(parallel_host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
+    EXPECT_EQ(parallel, in_order) << "unreadable byte at " << bad;
+    EXPECT_NE(in_order.report.find("Device I/O error"), std::string::npos) << in_order.report;
+  }
 }
 
 }  // namespace
