@@ -1,0 +1,67 @@
+// The scan spread over threads, with any number of workers from 2 to 4, blocks of any size
+// from 1 to 300 bytes and kept lines of any size: the output file must hold exactly what the
+// plain model of the scan appends, and the run must end as the model says. Small blocks give
+// lines that run into the next block or past it, blocks without a line start of their own,
+// 0x1A bytes in any block, and workers that wait with their kept lines full.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "main/context_output.h"
+#include "main/parallel_scan.h"
+#include "reference.h"
+#include "runtime/errors.h"
+#include "runtime/runtime.h"
+
+namespace varno1::fuzz {
+namespace {
+
+void Run(const ParallelPlan& plan, const std::string& key, const std::string& input) {
+  unlink("IN.TXT");
+  unlink("OUT.TXT");
+  WriteFile("IN.TXT", input);
+  testing::FakeHost host;
+  int exit_code = -1;
+  {
+    Runtime runtime(host);
+    try {
+      runtime.channels.OpenForReading("IN.TXT", 1);
+      runtime.channels.OpenForAppending("OUT.TXT", 2);
+      WriteProgress(runtime);
+      ScanInParallel(runtime, key, *runtime.channels.PositionedReading(1), plan);
+      runtime.end.EndRun();
+    } catch (const testing::RunEnded& ended) {
+      exit_code = ended.exit_code;
+    }
+  }
+  ReferenceLines lines = SplitLines(input, kLongestScannedLine);
+  FUZZ_CHECK(exit_code == (lines.too_long ? kIllegalFunctionCall : 0));
+  std::string appended;
+  for (const std::string& line : ContextLines(lines.lines, key)) appended += line + "\r\n";
+  FUZZ_CHECK(ReadFile("OUT.TXT") == appended);
+}
+
+}  // namespace
+}  // namespace varno1::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The run names its files relative to the working directory, the scratch directory.
+  if (chdir(varno1::fuzz::ScratchDirectory().c_str()) != 0) return 1;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  varno1::ParallelPlan plan;
+  plan.workers = data.ConsumeIntegralInRange(2, 4);
+  plan.block = data.ConsumeIntegralInRange<size_t>(1, 300);
+  plan.kept_limit = data.ConsumeIntegralInRange<size_t>(0, 2000);
+  std::string key = data.ConsumeBytesAsString(data.ConsumeIntegralInRange<size_t>(0, 4));
+  std::string input = data.ConsumeRemainingBytesAsString();
+  if (input.empty()) return 0;
+  varno1::fuzz::Run(plan, key, input);
+  return 0;
+}
