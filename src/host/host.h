@@ -135,6 +135,11 @@ class Host {
   virtual SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) = 0;
   // One write of the pieces in order, with the result of one WriteFile of all of them.
   virtual SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces);
+  // Asks the file system to set aside room for `size` bytes from `offset` on without changing
+  // the file's size, and gives back what was set aside past the file's end. Only requests: the
+  // writes that follow succeed or fail as they would without them.
+  virtual SysResult ReserveFileSpace(int fd, int64_t offset, int64_t size);
+  virtual SysResult ReleaseFileSpace(int fd);
   // How many threads may read files at once through ReadFileAt.
   virtual int ConcurrentReaders() { return 1; }
   virtual SysResult SeekFile(int fd, int64_t offset, Whence whence) = 0;

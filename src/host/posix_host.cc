@@ -368,6 +368,23 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
   }
 }
 
+// Room past the end without a change of size is Linux's; elsewhere the request is refused.
+SysResult PosixHost::ReserveFileSpace(int fd, int64_t offset, int64_t size) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  return FromCall(fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, size));
+#else
+  (void)fd, (void)offset, (void)size;
+  return SysResult::Error(ENOTSUP);
+#endif
+}
+
+// Cutting a file to the size it has frees what was set aside past its end.
+SysResult PosixHost::ReleaseFileSpace(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return SysResult::Error(errno);
+  return FromCall(ftruncate(fd, info.st_size));
+}
+
 // One thread per core; pread is safe from any number of them.
 int PosixHost::ConcurrentReaders() {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 1024u));

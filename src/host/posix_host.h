@@ -49,6 +49,8 @@ class PosixHost final : public Host {
   SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) override;
   SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) override;
   SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces) override;
+  SysResult ReserveFileSpace(int fd, int64_t offset, int64_t size) override;
+  SysResult ReleaseFileSpace(int fd) override;
   int ConcurrentReaders() override;
   SysResult SeekFile(int fd, int64_t offset, Whence whence) override;
   SysResult CloseFile(int fd) override;

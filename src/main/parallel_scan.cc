@@ -1,6 +1,7 @@
 #include "main/parallel_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -25,7 +26,7 @@ ParallelPlan DefaultParallelPlan(int readers) {
   // Six workers keep the output file's writes busy with the most frequent character and read
   // as fast as the system copies; each holds a block and its context lines, so more would
   // only cost memory.
-  constexpr int kMostWorkers = 6;
+  constexpr int kMostWorkers = 8;
   // The context lines of a block of prose with its most frequent character take about one
   // and a half times its size.
   return {std::min(readers, kMostWorkers), Channels::DiskBlockSize(), 512 * 1024};
@@ -65,7 +66,8 @@ class Worker {
   Worker(Scan& scan, int index);
   void Run();
 
-  // Shared with the calling thread under the scan's lock.
+  // Shared with the calling thread under `lock`.
+  std::mutex lock;
   uint64_t block;  // the block the worker may take up
   Phase phase = Phase::kWorking;
   uint64_t read_block = UINT64_MAX;  // the block whose read the next three describe
@@ -75,7 +77,9 @@ class Worker {
   Outcome outcome;
   KeptLines kept;
   bool stand_in = false;  // the kept lines before the first marker line wait for their tag
-  std::condition_variable wake;  // the worker waits on it
+  std::condition_variable wake;      // the worker waits on it for its turn
+  std::condition_variable progress;  // the calling thread waits on it for this worker
+  std::condition_variable tag_wake;  // the worker waits on it, under the tags' lock, for a tag
 
  private:
   Outcome ScanBlock(uint64_t block);
@@ -136,10 +140,9 @@ class Scan final : public BackgroundWork {
   PositionedReader reader_;
   ParallelPlan plan_;
 
-  std::mutex lock_;
-  std::condition_variable wake_;  // this thread waits on it; each worker on its own
-  bool stopping_ = false;
+  std::atomic<bool> stopping_ = false;
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::mutex tags_lock_;  // for the next two
   std::vector<TagEntry> tags_;  // the tag after block b in entry b % size
   uint64_t first_marker_block_ = UINT64_MAX;  // the first region known to hold a marker line
   TagState tag_;  // the tag that the regions written so far leave
@@ -256,38 +259,38 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
       tags_(2 * static_cast<size_t>(plan_.workers)) {}
 
 void Scan::WaitForBlock(Worker& worker, uint64_t block) {
-  std::unique_lock<std::mutex> hold(lock_);
+  std::unique_lock<std::mutex> hold(worker.lock);
   worker.wake.wait(hold, [&] { return stopping_ || worker.block == block; });
   if (stopping_) throw Stopped{};
 }
 
 void Scan::PublishRead(Worker& worker, uint64_t block, const Region& region) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::mutex> hold(worker.lock);
   worker.read_block = block;
   worker.read_failed = region.kind == Region::Kind::kReadFailure;
   worker.runs_on = region.runs_on;
   worker.region_start = region.start;
-  wake_.notify_one();
+  worker.progress.notify_one();
 }
 
 void Scan::Finish(Worker& worker, const Outcome& outcome) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::mutex> hold(worker.lock);
   worker.outcome = outcome;
   worker.phase = Phase::kDone;
-  wake_.notify_one();
+  worker.progress.notify_one();
 }
 
 // A worker whose kept lines are full waits until the calling thread has written them.
 void Scan::WaitUntilTaken(Worker& worker) {
-  std::unique_lock<std::mutex> hold(lock_);
+  std::unique_lock<std::mutex> hold(worker.lock);
   worker.phase = Phase::kFull;
-  wake_.notify_one();
+  worker.progress.notify_one();
   worker.wake.wait(hold, [&] { return stopping_ || worker.phase == Phase::kWorking; });
   if (stopping_) throw Stopped{};
 }
 
 bool Scan::MarkerBefore(uint64_t block) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::mutex> hold(tags_lock_);
   return first_marker_block_ < block;
 }
 
@@ -295,9 +298,9 @@ bool Scan::MarkerBefore(uint64_t block) {
 // to be set, by a marker line in a region before.
 std::optional<TagState> Scan::TagBefore(uint64_t block) {
   if (block == 0) return TagState{};
-  std::unique_lock<std::mutex> hold(lock_);
+  std::unique_lock<std::mutex> hold(tags_lock_);
   const TagEntry& entry = tags_[(block - 1) % tags_.size()];
-  WorkerOf(block).wake.wait(hold, [&] {
+  WorkerOf(block).tag_wake.wait(hold, [&] {
     return stopping_ || entry.block == block - 1 || first_marker_block_ < block;
   });
   if (stopping_) throw Stopped{};
@@ -308,12 +311,12 @@ std::optional<TagState> Scan::TagBefore(uint64_t block) {
 // An entry is taken again only by block + 2 * workers, which waits until block + workers is
 // written, and that comes after every reader of this entry, the worker of block + 1.
 void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::mutex> hold(tags_lock_);
   tags_[block % tags_.size()] = {block, tag};
-  WorkerOf(block + 1).wake.notify_one();
+  WorkerOf(block + 1).tag_wake.notify_one();
   if (tag.set && block < first_marker_block_) {
     first_marker_block_ = block;
-    for (auto& worker : workers_) worker->wake.notify_one();
+    for (auto& worker : workers_) worker->tag_wake.notify_one();
   }
 }
 
@@ -330,10 +333,15 @@ bool Scan::StartWorkers() {
 
 void Scan::StopWorkers() {
   runtime_.end.RegisterBackgroundWork(nullptr);
+  stopping_ = true;
+  // Taking each lock once makes sure that no waiter has tested `stopping_` and not yet slept.
+  for (auto& worker : workers_) {
+    std::lock_guard<std::mutex> hold(worker->lock);
+    worker->wake.notify_one();
+  }
   {
-    std::lock_guard<std::mutex> hold(lock_);
-    stopping_ = true;
-    for (auto& worker : workers_) worker->wake.notify_one();
+    std::lock_guard<std::mutex> hold(tags_lock_);
+    for (auto& worker : workers_) worker->tag_wake.notify_one();
   }
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
@@ -341,24 +349,24 @@ void Scan::StopWorkers() {
 
 // Waits until the worker of `block` has lines to write or its outcome.
 void Scan::AwaitWorker(Worker& worker, uint64_t block) {
-  std::unique_lock<std::mutex> hold(lock_);
-  wake_.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
+  std::unique_lock<std::mutex> hold(worker.lock);
+  worker.progress.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
 }
 
 // Whether the read of the block after `block` failed: its worker reads it whole, as reading in
 // order would, once the block before its last one is written.
 bool Scan::NextReadFailed(uint64_t block) {
-  std::unique_lock<std::mutex> hold(lock_);
   Worker& next = WorkerOf(block + 1);
-  wake_.wait(hold, [&] { return next.read_block == block + 1; });
+  std::unique_lock<std::mutex> hold(next.lock);
+  next.progress.wait(hold, [&] { return next.read_block == block + 1; });
   return next.read_failed;
 }
 
 // Waits for the worker's outcome of `block`, writing its kept lines each time they fill up.
 const Outcome& Scan::AwaitOutcome(Worker& worker, uint64_t block) {
-  std::unique_lock<std::mutex> hold(lock_);
+  std::unique_lock<std::mutex> hold(worker.lock);
   for (;;) {
-    wake_.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
+    worker.progress.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
     if (worker.phase == Phase::kDone) return worker.outcome;
     hold.unlock();
     WriteKept(worker);
@@ -376,7 +384,7 @@ void Scan::WriteKept(Worker& worker) {
 }
 
 void Scan::Release(Worker& worker, uint64_t block) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::mutex> hold(worker.lock);
   worker.block = block + static_cast<uint64_t>(plan_.workers);
   worker.phase = Phase::kWorking;
   worker.wake.notify_one();

@@ -14,10 +14,12 @@ namespace {
 
 // Disk files move through the system in large blocks; what the user sees is the same as with
 // small ones. Character devices move one byte at a time.
-constexpr size_t kDiskBlock = 256 * 1024;
+constexpr size_t kDiskBlock = 128 * 1024;
 // The system copies to and from a buffer that starts on a cache line several times faster.
 constexpr std::align_val_t kBufferAlignment{64};
 constexpr size_t kLookBack = 128;  // how far back from the end appending looks for 0x1A
+// A file system takes writes into room set aside ahead faster than writes that grow the file.
+constexpr int64_t kReserveAhead = 8 << 20;
 constexpr size_t kMaxLineLength = 32766;
 constexpr uint8_t kEndOfData = 0x1A;
 constexpr uint8_t kCr = 0x0D;
@@ -41,6 +43,10 @@ struct Channels::Record {
   size_t buffer_size = 0;
   size_t count = 0;     // bytes the last read put into the buffer (cut at a 0x1A)
   size_t position = 0;  // reading: the next byte to hand out; writing: bytes waiting
+  int64_t write_offset = -1;  // a disk file: where the next system write goes
+  int64_t reserved_end = 0;   // room is set aside up to here
+  bool reserving = true;      // until the file system refuses
+  bool reserved = false;      // something may be set aside past the file's end
   struct AlignedDelete {
     void operator()(uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
   };
@@ -155,7 +161,10 @@ void Channels::FreeRecord(Record* record) {
 // A failure while the channel's file is being opened, positioned or closed: the channel counts
 // as closed when the error is raised.
 void Channels::RaiseClosing(Record* record, int error) {
-  if (record->handle >= 0) host_.CloseFile(record->handle);
+  if (record->handle >= 0) {
+    GiveBackReserved(record);
+    host_.CloseFile(record->handle);
+  }
   FreeRecord(record);
   end_.RaiseError(error);
 }
@@ -271,6 +280,7 @@ void Channels::CreateEmptyFile(const std::string& path) {
 void Channels::PlaceAppendPosition(Record* record) {
   host::SysResult end = host_.SeekFile(record->handle, 0, host::Whence::kEnd);
   if (!end.ok()) RaiseSystemError(record, FileOperation::kPosition, end.error);
+  record->write_offset = end.value;
   if (end.value == 0) return;
   int64_t start = std::max<int64_t>(0, end.value - static_cast<int64_t>(kLookBack));
   host::SysResult placed = host_.SeekFile(record->handle, start, host::Whence::kStart);
@@ -285,6 +295,7 @@ void Channels::PlaceAppendPosition(Record* record) {
   }
   const uint8_t* mark = static_cast<const uint8_t*>(std::memchr(record->buffer.get(), kEndOfData, got));
   int64_t offset = mark != nullptr ? start + (mark - record->buffer.get()) : end.value;
+  record->write_offset = offset;
   if (mark == nullptr && got == wanted) return;  // already at the end
   placed = host_.SeekFile(record->handle, offset, host::Whence::kStart);
   if (!placed.ok()) RaiseSystemError(record, FileOperation::kPosition, placed.error);
@@ -460,12 +471,13 @@ void Channels::Flush(Record* record, bool closing) {
 
 // One system write of the bytes waiting in the buffer, then `more`.
 void Channels::WriteOut(Record* record, std::string_view more, bool closing) {
+  size_t size = record->position + more.size();
+  ReserveAhead(record, size);
   std::string_view pieces[] = {
       {reinterpret_cast<const char*>(record->buffer.get()), record->position}, more};
   host::SysResult written =
       more.empty() ? host_.WriteFile(record->handle, record->buffer.get(), record->position)
                    : host_.WriteFileGathered(record->handle, pieces);
-  size_t size = record->position + more.size();
   bool full = written.ok() ? static_cast<size_t>(written.value) < size
                            : ClassifyRefusal(written.error) == RefusalKind::kNoRoom;
   if (full) RaiseClosing(record, record->character_device ? kDeviceIoError : kDiskFull);
@@ -474,6 +486,22 @@ void Channels::WriteOut(Record* record, std::string_view more, bool closing) {
     RaiseSystemError(record, FileOperation::kWrite, written.error);
   }
   record->position = 0;
+  if (record->write_offset >= 0) record->write_offset += written.value;
+}
+
+// Only a request: a file system without it, or a disk without the room, takes the writes as
+// before, and what is set aside is given back when the file is closed.
+void Channels::ReserveAhead(Record* record, size_t size) {
+  if (record->write_offset < 0 || !record->reserving) return;
+  if (record->write_offset + static_cast<int64_t>(size) <= record->reserved_end) return;
+  record->reserved = true;
+  host::SysResult reserved = host_.ReserveFileSpace(record->handle, record->write_offset, kReserveAhead);
+  record->reserving = reserved.ok();
+  record->reserved_end = record->write_offset + kReserveAhead;
+}
+
+void Channels::GiveBackReserved(Record* record) {
+  if (record->reserved) host_.ReleaseFileSpace(record->handle);
 }
 
 size_t Channels::WaitingBytes(int channel) { return WritableRecord(channel)->position; }
@@ -509,6 +537,7 @@ void Channels::CloseChannel(int channel) {
   Record* record = Find(channel);
   if (record == nullptr) return;
   if (record->writing()) Flush(record, true);
+  GiveBackReserved(record);
   int handle = record->handle;
   bool character_device = record->character_device;
   FreeRecord(record);

@@ -117,6 +117,8 @@ class Channels final : public ChannelCloser {
   void PutBytes(Record* record, std::string_view bytes);
   void Flush(Record* record, bool closing);
   void WriteOut(Record* record, std::string_view more, bool closing);
+  void ReserveAhead(Record* record, size_t size);
+  void GiveBackReserved(Record* record);
   void DeleteMatches(const DiskName& name, const FileIdentity* only);
   void DeleteEntry(const std::string& host_path, const ByteString& full_path,
                    const FileIdentity* only);

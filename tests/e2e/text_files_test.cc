@@ -121,13 +121,13 @@ TEST(DiskFull, OutputKeepsEveryByteTheSystemTook) {
     lines.push_back("XY" + std::to_string(i));
     input += lines.back() + "\r\n";
   }
-  // About 400 000 bytes: one 256 KiB block goes out during the scan, the rest at closing.
+  // About 400 000 bytes: three 128 KiB blocks go out during the scan, the rest at closing.
   const std::string all = ContextsOf(lines);
   struct Case {
     long limit;
     std::string location;  // the write that met the limit: a window during the scan, or closing
   };
-  for (const Case& c : {Case{300000, "0248"}, Case{1000, "020F"}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
+  for (const Case& c : {Case{395000, "0248"}, Case{1000, "020F"}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
     TempDir dir;
     dir.Write("in.txt", input);
     ToolResult result = Scan(dir, c.limit);

@@ -105,6 +105,7 @@ const Site kSites[] = {
     {"scan: a later read", Scenario::kAppend, FileCall::kRead, "IN.TXT", 2, &kTransfer, Output::kLinesRead},
     {"scan: the read that meets the end", Scenario::kAppend, FileCall::kRead, "IN.TXT", kLast, &kTransfer, Output::kLinesRead},
     {"scan: a full buffer written", Scenario::kAppend, FileCall::kWrite, "OUT.TXT", 1, &kWrite, Output::kReached},
+    {"scan: a later full buffer written", Scenario::kAppend, FileCall::kWrite, "OUT.TXT", 2, &kWrite, Output::kReached},
     {"close: the last buffer written", Scenario::kAppend, FileCall::kWrite, "OUT.TXT", kLast, &kWrite, Output::kReached},
     {"close: the output", Scenario::kAppend, FileCall::kClose, "OUT.TXT", 1, &kTransfer, Output::kAll},
     {"close: the input", Scenario::kAppend, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAll},
