@@ -65,6 +65,8 @@ def measure(tool, work, corpus, code, rounds):
     for _ in range(rounds):
         if os.path.exists(out):
             os.remove(out)
+        # The output of the round before goes to the disk now, not while the next run writes.
+        os.sync()
         times["varno1"].append(timed([tool, corpus, "OUT.TXT", code], work))
         # grep stops at the first match when its output is /dev/null: give it a pipe.
         times["grep -c -F"].append(timed(["grep", "-c", "-F", key, corpus], work,
@@ -104,10 +106,25 @@ def row(name, size, code, times, output):
         cells.append(f"{mbs[tool]:,.0f} ({spread[tool][0]:+.0%}/{spread[tool][1]:+.0%})")
     cells.append(f"{mbs['varno1'] / mbs['grep -c -F']:.2f}")
     cells.append(f"{mbs['varno1'] / mbs['cat']:.2f}")
-    return "| " + " | ".join(cells) + " |", mbs
+    return "| " + " | ".join(cells) + " |", mbs, med["varno1"]
 
 
-def target_rows(figures, memory, size):
+def startup_seconds(tool, work, rounds):
+    """The median time of a run on a file of one short line: starting the process and its threads."""
+    tiny = os.path.join(work, "tiny.txt")
+    with open(tiny, "wb") as f:
+        f.write(b"XY\r\n")
+    out = os.path.join(work, "OUT.TXT")
+    times = []
+    for _ in range(3 * rounds):
+        if os.path.exists(out):
+            os.remove(out)
+        times.append(timed([tool, tiny, "OUT.TXT", "F7FE"], work))
+    os.remove(out)
+    return statistics.median(times)
+
+
+def target_rows(figures, seconds, startup, memory, size):
     """The targets against this run's medians: (what, figure, met)."""
     def ratio(corpus, kind, peer):
         mbs = figures[(corpus, kind)]
@@ -120,12 +137,16 @@ def target_rows(figures, memory, size):
             value = ratio(corpus, kind, peer)
             rows.append((f"{name}, {kind} key: at least {least}x {peer.split()[0]}", f"{value:.2f}x",
                          value >= least))
-    small, large = figures[(1, "rare")]["varno1"], figures[(0, "rare")]["varno1"]
-    rows.append((f"rare key: 64 MB as fast as {size} MB (within 10 %)", f"{small / large:.2f}",
-                 small >= 0.9 * large))
-    kib = [k for _, k in memory]
-    rows.append(("peak resident memory under 8 MiB, flat from 1 MB on",
-                 f"{max(kib):,} KiB", max(kib) < 8 * 1024 and max(kib) - min(kib) < 1024))
+    # Linear cost: the same MB/s once the start-up (a run on one short line) is taken off.
+    for kind in ("rare", "frequent"):
+        small = 64 / (seconds[(1, kind)] - startup)
+        large = size / (seconds[(0, kind)] - startup)
+        rows.append((f"{kind} key: 64 MB as fast as {size} MB past the start-up (within 10 %)",
+                     f"{small / large:.2f}", small >= 0.9 * large))
+    small_kib, large_kib = memory[0][1], memory[1][1]
+    rows.append((f"peak resident memory under 8 MiB, the same on {size} MB as on 1 MB (within 1 MiB)",
+                 f"{large_kib:,} KiB, {small_kib:,} KiB",
+                 max(k for _, k in memory) < 8 * 1024 and abs(large_kib - small_kib) < 1024))
     return ["| target | this run | met |", "|---|---|---|"] + [
         f"| {what} | {value} | {'yes' if met else 'no'} |" for what, value, met in rows]
 
@@ -140,6 +161,7 @@ def main():
     large = options.size * MB
     lines = []
     figures = {}
+    seconds = {}
     with tempfile.TemporaryDirectory(prefix="v1b", dir="/tmp") as work:
         corpora = []
         for label, size, verse in ((f"generated {options.size} MB", large, False),
@@ -157,9 +179,11 @@ def main():
         for index, (label, path, size, keys) in enumerate(corpora):
             for kind in ("rare", "frequent"):
                 times, output = measure(tool, work, path, keys[kind], options.rounds)
-                line, figures[(index, kind)] = row(f"{label}, {kind}", size, keys[kind], times, output)
+                line, figures[(index, kind)], seconds[(index, kind)] = row(
+                    f"{label}, {kind}", size, keys[kind], times, output)
                 lines.append(line)
                 print(line, flush=True)
+        startup = startup_seconds(tool, work, options.rounds)
         small = os.path.join(work, "small.txt")
         keys = make_corpus(generator, small, 1 * MB)
         big_path, big_keys = corpora[0][1], corpora[0][3]
@@ -175,7 +199,8 @@ def main():
     lines += [f"| {label} | {kib:,} |" for label, kib in memory]
     lines += ["", "| instructions per input byte (callgrind, generated 4 MB) | |", "|---|---|"]
     lines += [f"| {kind} key | {value:.2f} |" if value else f"| {kind} key | n/a |" for kind, value in ipb]
-    lines += [""] + target_rows(figures, memory, options.size)
+    lines += ["", f"Start-up (a run on one short line): {startup * 1000:.1f} ms", ""]
+    lines += target_rows(figures, seconds, startup, memory, options.size)
     table = "\n".join(lines)
     print(table)
     if not options.no_readme:
@@ -213,28 +238,32 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 
 ## What bounds the figures
 
-- `cat FILE >/dev/null` only has the system copy the file out of the page cache; it never looks
-  at a byte. varno1 looks at every byte after that copy, so its rare-key figure is the copy plus
-  one vector pass (about 20 GB/s over a block still in the cache, `BM_ClassifyBlock`, much less
-  over a block the copy has left in memory). The channel buffers start on a cache line: the
-  system's copy into a misaligned buffer was several times slower here.
-- With the frequent key the output is 1.1 to 3.2 times the input. Writing it, into page-cache
-  pages of a new file, takes more system time than grep's whole run, and `grep -c` writes nothing
-  and stops looking in a line at its first match.
+- varno1 scans with up to 8 threads (as many as there are cores): each takes a 128 KiB block of
+  the file in turn, reads it at its own position and scans the lines that begin in it, and the
+  main thread writes their context lines in order. So the rare key costs the system's copy out
+  of the page cache spread over the threads, about what `cat` costs in one; the scan itself
+  runs at about 20 GB/s over a block in the cache (`BM_ClassifyBlock`). The buffers start on a
+  cache line: the system's copy into a misaligned buffer was several times slower here.
+- A block's lines need the tag that the blocks before it leave, known only once those are
+  scanned. A worker that already knows a marker line lies before its block keeps its context
+  lines with a stand-in for the tag, which the main thread fills in before writing them; one
+  that does not yet know counts its lines first and keeps them in a second pass, so a text
+  without marker lines costs two passes over blocks with context lines, on the threads.
+- With the frequent key the output is 1.1 to 3.2 times the input, and writing it into the page
+  cache of a new file is one stream of 128 KiB writes that no thread can share (the file
+  system serialises writes to one file). It takes about as long as grep's whole run;
+  asking the file system to set aside room 8 MiB ahead of the writes (given back at closing)
+  makes them a third faster. The threads keep the stream busy as long as each holds its
+  block's context lines whole: 512 KiB each, which is what bounds the memory.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
-  A test on a byte that is common in the text is guessed wrong often: the marker byte "a" is a
-  frequent trail byte, and making its mask for every listed chunk instead of testing for it
-  first was 10 % faster on verse. The in-cache `BM_ClassifyBlock` repeats one block and learns
-  its branches; `BM_LinesOnly` over fresh text is the figure to watch.
-- Writing the frequent key's output alone takes about as long as grep's whole run: on this
-  machine `dd bs=256K` of 730 MiB into a new file took 0.32 s of system time and `bs=1M` 0.26 s,
-  grep -c over the 512 MB corpus 0.25 s. The output buffer was measured at 128 KiB, 256 KiB,
-  512 KiB and 1 MiB with no difference beyond noise (every write is 256 KiB but the last); the
-  input block at 32, 64, 128 and 256 KiB, where smaller blocks cost more per block.
-- Starting a program from the script costs about 1.1 ms (`true`), varno1 on a two-byte file
-  1.6 ms, cat 1.4 ms: a tenth of a 64 MB run, so all three tools give fewer MB/s on 64 MB than
-  on 512 MB.
+  The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
+  over fresh text is the figure to watch.
+- Each round syncs the disk first, so that the output of the round before is not written
+  back while the next run writes its own.
+- Starting a program from the script costs about 1.1 ms (`true`), cat 1.4 ms, and varno1 a
+  little more for its threads: a tenth of a 64 MB run, so all three tools give fewer MB/s on
+  64 MB than on 512 MB.
 
 ## One run
 

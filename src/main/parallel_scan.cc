@@ -22,14 +22,17 @@
 
 namespace varno1 {
 
-ParallelPlan DefaultParallelPlan(int readers) {
-  // Six workers keep the output file's writes busy with the most frequent character and read
-  // as fast as the system copies; each holds a block and its context lines, so more would
-  // only cost memory.
-  constexpr int kMostWorkers = 8;
-  // The context lines of a block of prose with its most frequent character take about one
-  // and a half times its size.
-  return {std::min(readers, kMostWorkers), Channels::DiskBlockSize(), 512 * 1024};
+ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
+  // Eight workers read as fast as the system copies and keep the output file's writes busy
+  // with the most frequent character; each holds a block and its context lines, so more
+  // would only cost memory.
+  constexpr uint64_t kMostWorkers = 8;
+  const size_t block = Channels::DiskBlockSize();
+  uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
+  int workers = static_cast<int>(std::min({static_cast<uint64_t>(readers), kMostWorkers, blocks}));
+  // The context lines of a block of prose with its most frequent character take up to three
+  // times its size.
+  return {workers, block, 512 * 1024};
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "runtime/channels.h"
 #include "runtime/runtime.h"
@@ -24,8 +26,9 @@ struct ParallelPlan {
   size_t kept_limit = 0;  // the bytes of context lines a worker keeps before it waits its turn
 };
 
-// The plan for a host that lets `readers` threads read at once.
-ParallelPlan DefaultParallelPlan(int readers);
+// The plan for a host that lets `readers` threads read at once, and a file of `size` bytes
+// when it is known: no more workers than blocks.
+ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size);
 
 void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
                     const ParallelPlan& plan);

@@ -28,6 +28,18 @@ void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
   ScanBlocks(runtime, engine, output, [&] { return runtime.channels.ReadBlock(kInputChannel); });
 }
 
+// Where the host lets several threads read at once and the input has two blocks or more.
+bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
+  int readers = runtime.host.ConcurrentReaders();
+  if (readers < 2) return false;
+  std::optional<PositionedReader> reader = runtime.channels.PositionedReading(kInputChannel);
+  if (!reader) return false;
+  ParallelPlan plan = DefaultParallelPlan(readers, reader->size());
+  if (plan.workers < 2) return false;
+  ScanInParallel(runtime, key, *reader, plan);
+  return true;
+}
+
 }  // namespace
 
 void Scan(Runtime& runtime, const ByteString& key) {
@@ -43,12 +55,7 @@ void Scan(Runtime& runtime, const ByteString& key) {
     ScanChannel(runtime, key, output);
     return;
   }
-  std::optional<PositionedReader> reader = runtime.channels.PositionedReading(kInputChannel);
-  int workers = runtime.host.ConcurrentReaders();
-  if (reader && workers > 1) {
-    ScanInParallel(runtime, key, *reader, DefaultParallelPlan(workers));
-    return;
-  }
+  if (ScanOnThreads(runtime, key)) return;
   InPlaceContextWriter output(runtime);
   ScanChannel(runtime, key, output);
 }

@@ -382,7 +382,10 @@ std::optional<PositionedReader> Channels::PositionedReading(int channel) {
   Record* record = ReadableRecord(channel, kInputPastEndOfFile);
   bool untouched = record->count == 0 && !record->at_end && !record->mark_held;
   if (record->handle < 0 || record->character_device || !untouched) return std::nullopt;
-  return PositionedReader(host_, record->handle);
+  host::FileInfo info;
+  std::optional<uint64_t> size;
+  if (host_.StatusOf(record->handle, info).ok()) size = static_cast<uint64_t>(info.size);
+  return PositionedReader(host_, record->handle, size);
 }
 
 void Channels::RaiseReadFailure(int channel, int system_error) {

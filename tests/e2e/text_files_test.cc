@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "e2e/expected_output.h"
 #include "e2e/run_tool.h"
@@ -111,6 +112,50 @@ TEST(AppendingOutput, NewOutputFileHoldsExactlyTheContextLines) {
   EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf({"XYAB", "XYCD"}));
   EXPECT_EQ(Scan(dir).exit_code, 0);  // a second run appends
   EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf({"XYAB", "XYCD", "XYAB", "XYCD"}));
+}
+
+// About 1.3 MB of lines of varied lengths: ten blocks, scanned on threads where the machine
+// has more than one core.
+std::vector<std::string> LargeTextLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 60000; ++i) lines.push_back("XY" + std::to_string(i) + std::string(i % 29, 'Q'));
+  return lines;
+}
+
+std::string TextOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+TEST(LargeText, EveryContextLineInOrder) {
+  std::vector<std::string> lines = LargeTextLines();
+  TempDir dir;
+  dir.Write("in.txt", TextOf(lines));
+  ToolResult result = Scan(dir);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress);
+  EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf(lines));
+  // The room set aside ahead of the writes is given back: no more than the last block's worth.
+  struct stat info {};
+  ASSERT_EQ(stat(dir.Path("OUT.TXT").c_str(), &info), 0);
+  EXPECT_LT(info.st_blocks * 512, info.st_size + 4096);
+}
+
+// Every write but the last goes out during the scan, located at a window (the lines carry no
+// tag, so their line ends belong to the window); the last at closing.
+TEST(DiskFull, LargeTextKeepsEveryByteTheSystemTook) {
+  std::vector<std::string> lines = LargeTextLines();
+  const std::string all = ContextsOf(lines);
+  for (long limit : {1000L, 2000000L, static_cast<long>(all.size()) - 1}) {
+    TempDir dir;
+    dir.Write("in.txt", TextOf(lines));
+    ToolResult result = Scan(dir, limit);
+    std::string location = limit < static_cast<long>(all.size()) - 1 ? "020F" : "0248";
+    EXPECT_EQ(result.exit_code, 61) << limit;
+    EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Disk full", location)) << limit;
+    EXPECT_EQ(dir.Read("OUT.TXT"), all.substr(0, static_cast<size_t>(limit))) << limit;
+  }
 }
 
 // A file-size limit is a real full disk: the system takes fewer bytes than it is given.
