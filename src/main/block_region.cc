@@ -99,6 +99,7 @@ std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t 
     }
     if (mark != nullptr || got < wanted) {
       region.text_ends = true;
+      region.read_to_end = got < wanted;
       return text_end;
     }
   }

@@ -271,7 +271,8 @@ void Scan::PublishRead(Worker& worker, uint64_t block, const Region& region) {
   std::lock_guard<std::mutex> hold(worker.lock);
   worker.read_block = block;
   worker.read_failed = region.kind == Region::Kind::kReadFailure;
-  worker.runs_on = region.runs_on;
+  // A region that read the next block to the end of the file leaves nothing of it to fail.
+  worker.runs_on = region.runs_on && !region.read_to_end;
   worker.region_start = region.start;
   worker.progress.notify_one();
 }
