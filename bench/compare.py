@@ -109,19 +109,27 @@ def row(name, size, code, times, output):
     return "| " + " | ".join(cells) + " |", mbs, med["varno1"]
 
 
-def startup_seconds(tool, work, rounds):
-    """The median time of a run on a file of one short line: starting the process and its threads."""
+def median_seconds(tool, work, corpus, code, runs):
+    out = os.path.join(work, "OUT.TXT")
+    times = []
+    for _ in range(runs):
+        if os.path.exists(out):
+            os.remove(out)
+        times.append(timed([tool, corpus, "OUT.TXT", code], work))
+    os.remove(out)
+    return statistics.median(times)
+
+
+def startup_seconds(tool, work, generator, rounds):
+    """The fixed cost of a run: the process on a file of one short line, and the process with
+    all its threads on a text of 1 MiB, the smallest that starts every one of them."""
     tiny = os.path.join(work, "tiny.txt")
     with open(tiny, "wb") as f:
         f.write(b"XY\r\n")
-    out = os.path.join(work, "OUT.TXT")
-    times = []
-    for _ in range(3 * rounds):
-        if os.path.exists(out):
-            os.remove(out)
-        times.append(timed([tool, tiny, "OUT.TXT", "F7FE"], work))
-    os.remove(out)
-    return statistics.median(times)
+    one = os.path.join(work, "one.txt")
+    keys = make_corpus(generator, one, MB)
+    return (median_seconds(tool, work, tiny, "F7FE", 3 * rounds),
+            {kind: median_seconds(tool, work, one, keys[kind], 3 * rounds) for kind in ("rare", "frequent")})
 
 
 def target_rows(figures, seconds, startup, memory, size):
@@ -137,12 +145,14 @@ def target_rows(figures, seconds, startup, memory, size):
             value = ratio(corpus, kind, peer)
             rows.append((f"{name}, {kind} key: at least {least}x {peer.split()[0]}", f"{value:.2f}x",
                          value >= least))
-    # Linear cost: the same MB/s once the start-up (a run on one short line) is taken off.
+    # Linear cost: each further MB costs the same, past the fixed cost of a run with every thread
+    # started (a run on 1 MiB). The raw ratio of the two MB/s figures is in the table above.
     for kind in ("rare", "frequent"):
-        small = 64 / (seconds[(1, kind)] - startup)
-        large = size / (seconds[(0, kind)] - startup)
-        rows.append((f"{kind} key: 64 MB as fast as {size} MB past the start-up (within 10 %)",
-                     f"{small / large:.2f}", small >= 0.9 * large))
+        fixed = startup[1][kind]
+        small = (64 - 1) / (seconds[(1, kind)] - fixed)
+        large = (size - 1) / (seconds[(0, kind)] - fixed)
+        rows.append((f"{kind} key: each MB costs the same on 64 MB as on {size} MB, past a run on "
+                     "1 MiB (within 10 %)", f"{small / large:.2f}", small >= 0.9 * large))
     small_kib, large_kib = memory[0][1], memory[1][1]
     rows.append((f"peak resident memory under 8 MiB, the same on {size} MB as on 1 MB (within 1 MiB)",
                  f"{large_kib:,} KiB, {small_kib:,} KiB",
@@ -183,7 +193,7 @@ def main():
                     f"{label}, {kind}", size, keys[kind], times, output)
                 lines.append(line)
                 print(line, flush=True)
-        startup = startup_seconds(tool, work, options.rounds)
+        startup = startup_seconds(tool, work, generator, options.rounds)
         small = os.path.join(work, "small.txt")
         keys = make_corpus(generator, small, 1 * MB)
         big_path, big_keys = corpora[0][1], corpora[0][3]
@@ -199,7 +209,9 @@ def main():
     lines += [f"| {label} | {kib:,} |" for label, kib in memory]
     lines += ["", "| instructions per input byte (callgrind, generated 4 MB) | |", "|---|---|"]
     lines += [f"| {kind} key | {value:.2f} |" if value else f"| {kind} key | n/a |" for kind, value in ipb]
-    lines += ["", f"Start-up (a run on one short line): {startup * 1000:.1f} ms", ""]
+    lines += ["", f"Start-up: {startup[0] * 1000:.1f} ms on one short line (one thread), "
+              f"{startup[1]['rare'] * 1000:.1f} ms with the rare and {startup[1]['frequent'] * 1000:.1f} ms "
+              "with the frequent key on a text of 1 MiB (every thread started)", ""]
     lines += target_rows(figures, seconds, startup, memory, options.size)
     table = "\n".join(lines)
     print(table)

@@ -38,6 +38,10 @@ inline const std::string& ScratchDirectory() {
   return directory;
 }
 
+// For a target whose runs name their files relative to the working directory: makes the
+// scratch directory the working directory. 0 when it could.
+inline int EnterScratchDirectory() { return chdir(ScratchDirectory().c_str()) == 0 ? 0 : 1; }
+
 // The name of a file in the scratch directory.
 inline std::string ScratchFile(const char* name) { return ScratchDirectory() + "/" + name; }
 

@@ -120,11 +120,7 @@ void Run(const Scenario& s) {
 }  // namespace
 }  // namespace varno1::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The run names its files relative to the working directory, the scratch directory.
-  if (chdir(varno1::fuzz::ScratchDirectory().c_str()) != 0) return 1;
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return varno1::fuzz::EnterScratchDirectory(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);

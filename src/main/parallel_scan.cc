@@ -37,9 +37,6 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
 
 namespace {
 
-// Unwinds a worker when the scan is over before its block is.
-struct Stopped {};
-
 // What a worker found in its block, for the calling thread.
 struct Outcome {
   Region::Kind kind = Region::Kind::kPastEnd;
@@ -112,10 +109,10 @@ class Scan final : public BackgroundWork {
   LineLimits limits() const { return limits_; }
   const PositionedReader& reader() const { return reader_; }
   const ParallelPlan& plan() const { return plan_; }
-  void WaitForBlock(Worker& worker, uint64_t block);
+  bool WaitForBlock(Worker& worker, uint64_t block);
   void PublishRead(Worker& worker, uint64_t block, const Region& region);
   void Finish(Worker& worker, const Outcome& outcome);
-  void WaitUntilTaken(Worker& worker);
+  bool WaitUntilTaken(Worker& worker);
   bool MarkerBefore(uint64_t block);
   std::optional<TagState> TagBefore(uint64_t block);
   void PublishTagAfter(uint64_t block, const TagState& tag);
@@ -162,16 +159,14 @@ Worker::Worker(Scan& scan, int index)
       counting_engine_(scan.key(), scan.limits(), counted_),
       keeping_engine_(scan.key(), scan.limits(), kept) {}
 
+// A worker that is stopped in the middle of a block scans it to its end, which is soon, with
+// nothing waited for, and returns.
 void Worker::Run() {
-  try {
-    for (uint64_t next = block;; next += scan_.plan().workers) {
-      scan_.WaitForBlock(*this, next);
-      Outcome outcome = ScanBlock(next);
-      scan_.Finish(*this, outcome);
-      if (outcome.kind != Region::Kind::kLines && outcome.kind != Region::Kind::kNoLineStart) return;
-      if (outcome.text_ends || outcome.read_error != 0 || outcome.rejected) return;
-    }
-  } catch (const Stopped&) {
+  for (uint64_t next = block; scan_.WaitForBlock(*this, next); next += scan_.plan().workers) {
+    Outcome outcome = ScanBlock(next);
+    scan_.Finish(*this, outcome);
+    if (outcome.kind != Region::Kind::kLines && outcome.kind != Region::Kind::kNoLineStart) return;
+    if (outcome.text_ends || outcome.read_error != 0 || outcome.rejected) return;
   }
 }
 
@@ -248,7 +243,9 @@ void Worker::ScanRegion(const Region& region, ScanEngine& engine, Outcome& outco
   }
 }
 
-void Worker::HandOver() { scan_.WaitUntilTaken(*this); }
+void Worker::HandOver() {
+  if (!scan_.WaitUntilTaken(*this)) kept.Clear();
+}
 
 // --- coordination ----------------------------------------------------------------------------
 
@@ -261,10 +258,11 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
       plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit},
       tags_(2 * static_cast<size_t>(plan_.workers)) {}
 
-void Scan::WaitForBlock(Worker& worker, uint64_t block) {
+// False once the scan is stopping.
+bool Scan::WaitForBlock(Worker& worker, uint64_t block) {
   std::unique_lock<std::mutex> hold(worker.lock);
   worker.wake.wait(hold, [&] { return stopping_ || worker.block == block; });
-  if (stopping_) throw Stopped{};
+  return !stopping_;
 }
 
 void Scan::PublishRead(Worker& worker, uint64_t block, const Region& region) {
@@ -284,13 +282,14 @@ void Scan::Finish(Worker& worker, const Outcome& outcome) {
   worker.progress.notify_one();
 }
 
-// A worker whose kept lines are full waits until the calling thread has written them.
-void Scan::WaitUntilTaken(Worker& worker) {
+// A worker whose kept lines are full waits until the calling thread has written them; false
+// once the scan is stopping.
+bool Scan::WaitUntilTaken(Worker& worker) {
   std::unique_lock<std::mutex> hold(worker.lock);
   worker.phase = Phase::kFull;
   worker.progress.notify_one();
   worker.wake.wait(hold, [&] { return stopping_ || worker.phase == Phase::kWorking; });
-  if (stopping_) throw Stopped{};
+  return !stopping_;
 }
 
 bool Scan::MarkerBefore(uint64_t block) {
@@ -299,7 +298,7 @@ bool Scan::MarkerBefore(uint64_t block) {
 }
 
 // The tag the regions before `block` leave, once it is known; nothing once it is only known
-// to be set, by a marker line in a region before.
+// to be set, by a marker line in a region before, or once the scan is stopping.
 std::optional<TagState> Scan::TagBefore(uint64_t block) {
   if (block == 0) return TagState{};
   std::unique_lock<std::mutex> hold(tags_lock_);
@@ -307,7 +306,6 @@ std::optional<TagState> Scan::TagBefore(uint64_t block) {
   WorkerOf(block).tag_wake.wait(hold, [&] {
     return stopping_ || entry.block == block - 1 || first_marker_block_ < block;
   });
-  if (stopping_) throw Stopped{};
   if (entry.block == block - 1) return entry.tag;
   return std::nullopt;
 }
