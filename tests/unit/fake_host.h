@@ -30,7 +30,6 @@ class FakeHost : public host::Host {
   host::WindowSize size{80, 25};
   std::string stdin_bytes;
   std::deque<int> keys;
-  int concurrent_readers = 1;  // more lets the scan read from several threads
 
   // --- what a test looks at
   std::string stdout_bytes;
@@ -107,7 +106,6 @@ class FakeHost : public host::Host {
   host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override { return files_.ReadFile(fd, b, n); }
   host::SysResult WriteFile(int fd, const uint8_t* b, size_t n) override { return files_.WriteFile(fd, b, n); }
   host::SysResult ReadFileAt(int fd, int64_t o, uint8_t* b, size_t n) override { return files_.ReadFileAt(fd, o, b, n); }
-  int ConcurrentReaders() override { return concurrent_readers; }
   host::SysResult SeekFile(int fd, int64_t o, host::Whence w) override { return files_.SeekFile(fd, o, w); }
   host::SysResult CloseFile(int fd) override { return files_.CloseFile(fd); }
   host::SysResult RemoveFile(const std::string& p) override { return files_.RemoveFile(p); }

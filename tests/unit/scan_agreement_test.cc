@@ -237,7 +237,7 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   }
   // A block that starts right after a line end, for the step between lines.
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
-  ParallelPlan plan = DefaultParallelPlan(3, std::nullopt);
+  ParallelPlan plan = DefaultParallelPlan(4, std::nullopt);  // three workers
   for (int64_t bad : {int64_t{0}, int64_t{77}, block - 1, block, block + 1, block + 5000,
                       2 * block, 2 * block + 200000, 3 * block + 9}) {
     BadSpotHost in_order_host(bad), parallel_host(bad);
