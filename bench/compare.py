@@ -61,16 +61,21 @@ def measure(tool, work, corpus, code, rounds):
     key = bytes.fromhex(code)
     grep_env = dict(os.environ, LC_ALL="C")
     times = {"varno1": [], "grep -c -F": [], "cat": []}
-    subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)  # into the page cache
+    def warm():
+        # Into the page cache before every run: this machine gives back cached pages early.
+        subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)
     for _ in range(rounds):
         if os.path.exists(out):
             os.remove(out)
         # The output of the round before goes to the disk now, not while the next run writes.
         os.sync()
+        warm()
         times["varno1"].append(timed([tool, corpus, "OUT.TXT", code], work))
+        warm()
         # grep stops at the first match when its output is /dev/null: give it a pipe.
         times["grep -c -F"].append(timed(["grep", "-c", "-F", key, corpus], work,
                                          stdout=subprocess.PIPE, env=grep_env))
+        warm()
         with open(os.devnull, "wb") as null:
             times["cat"].append(timed(["cat", corpus], work, stdout=null))
     output = os.path.getsize(out)
@@ -115,6 +120,7 @@ def median_seconds(tool, work, corpus, code, runs):
     for _ in range(runs):
         if os.path.exists(out):
             os.remove(out)
+        subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)
         times.append(timed([tool, corpus, "OUT.TXT", code], work))
     os.remove(out)
     return statistics.median(times)
@@ -272,7 +278,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
   over fresh text is the figure to watch.
 - Each round syncs the disk first, so that the output of the round before is not written
-  back while the next run writes its own.
+  back while the next run writes its own, and every run is preceded by a `cat` of its corpus:
+  this machine gives cached pages back early, and a run that met a page on the disk measured
+  the disk.
 - Starting a program from the script costs about 1.1 ms (`true`), cat 1.4 ms, and varno1 a
   little more for its threads: a tenth of a 64 MB run, so all three tools give fewer MB/s on
   64 MB than on 512 MB.

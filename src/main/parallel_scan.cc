@@ -29,7 +29,7 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
   constexpr uint64_t kMostWorkers = 8;
   const size_t block = Channels::DiskBlockSize();
   uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
-  // The calling thread keeps a core of its own, so that workers may wait awake.
+  // The calling thread keeps a core of its own.
   uint64_t cores_left = static_cast<uint64_t>(std::max(readers - 1, 0));
   int workers = static_cast<int>(std::min({cores_left, kMostWorkers, blocks}));
   // The context lines of a block of prose with its most frequent character take up to three
@@ -61,14 +61,6 @@ Outcome OutcomeOf(const Region& region) {
 
 enum class Phase : uint8_t { kWorking, kFull, kDone };
 
-constexpr int kSpins = 4000;  // some tens of microseconds
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 class Scan;
 
 class Worker {
@@ -79,7 +71,6 @@ class Worker {
   // Shared with the calling thread under `lock`.
   std::mutex lock;
   uint64_t block;  // the block the worker may take up
-  std::atomic<uint64_t> released;  // `block`, to be watched without the lock
   Phase phase = Phase::kWorking;
   uint64_t read_block = UINT64_MAX;  // the block whose read the next three describe
   bool read_failed = false;
@@ -164,7 +155,6 @@ class Scan final : public BackgroundWork {
 
 Worker::Worker(Scan& scan, int index)
     : block(static_cast<uint64_t>(index)),
-      released(block),
       kept(scan.plan().kept_limit, [this](KeptLines&) { HandOver(); }),
       scan_(scan),
       reader_(scan.reader(), scan.plan().block),
@@ -272,11 +262,6 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
 
 // False once the scan is stopping.
 bool Scan::WaitForBlock(Worker& worker, uint64_t block) {
-  // The next block mostly comes within microseconds: waiting for it awake saves the time a
-  // sleeping thread takes to be woken.
-  for (int spin = 0; spin < kSpins && worker.released.load(std::memory_order_acquire) != block; ++spin) {
-    Pause();
-  }
   std::unique_lock<std::mutex> hold(worker.lock);
   worker.wake.wait(hold, [&] { return stopping_ || worker.block == block; });
   return !stopping_;
@@ -406,7 +391,6 @@ void Scan::Release(Worker& worker, uint64_t block) {
   std::lock_guard<std::mutex> hold(worker.lock);
   worker.block = block + static_cast<uint64_t>(plan_.workers);
   worker.phase = Phase::kWorking;
-  worker.released.store(worker.block, std::memory_order_release);
   worker.wake.notify_one();
 }
 
