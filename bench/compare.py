@@ -158,7 +158,7 @@ def target_rows(figures, seconds, startup, memory, size):
         small = (64 - 1) / (seconds[(1, kind)] - fixed)
         large = (size - 1) / (seconds[(0, kind)] - fixed)
         rows.append((f"{kind} key: each MB costs the same on 64 MB as on {size} MB, past a run on "
-                     "1 MiB (within 10 %)", f"{small / large:.2f}", small >= 0.9 * large))
+                     "1 MiB (within 10 %)", f"{small / large:.2f}", 0.9 <= small / large <= 1.1))
     small_kib, large_kib = memory[0][1], memory[1][1]
     rows.append((f"peak resident memory under 8 MiB, the same on {size} MB as on 1 MB (within 1 MiB)",
                  f"{large_kib:,} KiB, {small_kib:,} KiB",

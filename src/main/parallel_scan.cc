@@ -131,6 +131,7 @@ class Scan final : public BackgroundWork {
   void AwaitWorker(Worker& worker, uint64_t block);
   bool NextReadFailed(uint64_t block);
   const Outcome& AwaitOutcome(Worker& worker, uint64_t block);
+  bool TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome);
   void WriteKept(Worker& worker);
   void Release(Worker& worker, uint64_t block);
   [[noreturn]] void RaiseReadFailure(int error, bool inside_line);
@@ -416,37 +417,42 @@ void Scan::Run() {
       ScanRestInOrder(worker.region_start, tag_);
       return;
     }
-    const Outcome& outcome = AwaitOutcome(worker, block);
-    switch (outcome.kind) {
-      case Region::Kind::kPastEnd:
-        StopWorkers();
-        return;
-      case Region::Kind::kReadFailure:
-        // The region before read this block's first bytes; when only this read failed, the
-        // failure is placed inside the line that runs into the block.
-        RaiseReadFailure(outcome.read_error, block != 0);
-      case Region::Kind::kTooLong:
-        StopWorkers();
-        ScanRestInOrder(outcome.start, tag_);
-        return;
-      case Region::Kind::kNoLineStart:
-        break;
-      case Region::Kind::kLines:
-        WriteKept(worker);
-        if (outcome.rejected) {
-          StopWorkers();
-          CheckLine(runtime_, *outcome.rejected);
-        }
-        if (outcome.read_error != 0) RaiseReadFailure(outcome.read_error, outcome.inside_line);
-        if (outcome.text_ends) {
-          StopWorkers();
-          return;
-        }
-        if (outcome.tag_after.set) tag_ = outcome.tag_after;
-        break;
-    }
+    if (!TakeOutcome(worker, block, AwaitOutcome(worker, block))) return;
     Release(worker, block);
   }
+}
+
+// Writes what the worker found in its block, or ends the scan there; false when it is over.
+bool Scan::TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome) {
+  switch (outcome.kind) {
+    case Region::Kind::kPastEnd:
+      StopWorkers();
+      return false;
+    case Region::Kind::kReadFailure:
+      // The region before read this block's first bytes; when only this read failed, the
+      // failure is placed inside the line that runs into the block.
+      RaiseReadFailure(outcome.read_error, block != 0);
+    case Region::Kind::kTooLong:
+      StopWorkers();
+      ScanRestInOrder(outcome.start, tag_);
+      return false;
+    case Region::Kind::kNoLineStart:
+      return true;
+    case Region::Kind::kLines:
+      break;
+  }
+  WriteKept(worker);
+  if (outcome.rejected) {
+    StopWorkers();
+    CheckLine(runtime_, *outcome.rejected);
+  }
+  if (outcome.read_error != 0) RaiseReadFailure(outcome.read_error, outcome.inside_line);
+  if (outcome.text_ends) {
+    StopWorkers();
+    return false;
+  }
+  if (outcome.tag_after.set) tag_ = outcome.tag_after;
+  return true;
 }
 
 // The block scanner in this thread from a line start on, for a region too long to be read
