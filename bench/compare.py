@@ -111,7 +111,7 @@ def row(name, size, code, times, output):
         cells.append(f"{mbs[tool]:,.0f} ({spread[tool][0]:+.0%}/{spread[tool][1]:+.0%})")
     cells.append(f"{mbs['varno1'] / mbs['grep -c -F']:.2f}")
     cells.append(f"{mbs['varno1'] / mbs['cat']:.2f}")
-    return "| " + " | ".join(cells) + " |", mbs, med["varno1"]
+    return "| " + " | ".join(cells) + " |", mbs
 
 
 def median_seconds(tool, work, corpus, code, runs):
@@ -126,19 +126,31 @@ def median_seconds(tool, work, corpus, code, runs):
     return statistics.median(times)
 
 
-def startup_seconds(tool, work, generator, rounds):
-    """The fixed cost of a run: the process on a file of one short line, and the process with
-    all its threads on a text of 1 MiB, the smallest that starts every one of them."""
+def linear_cost(tool, work, generator, small, large, rounds):
+    """Each further MB should cost the same on the 64 MB corpus as on the large one, past the
+    fixed cost of a run with every thread started (a run on 1 MiB, the smallest text that
+    starts them all). The three are run in alternation, so that the machine's drift does not
+    fall between them. Returns the start-up on one short line, the 1 MiB medians and, per key,
+    the marginal MB/s on the small and on the large corpus."""
     tiny = os.path.join(work, "tiny.txt")
     with open(tiny, "wb") as f:
         f.write(b"XY\r\n")
     one = os.path.join(work, "one.txt")
-    keys = make_corpus(generator, one, MB)
-    return (median_seconds(tool, work, tiny, "F7FE", 3 * rounds),
-            {kind: median_seconds(tool, work, one, keys[kind], 3 * rounds) for kind in ("rare", "frequent")})
+    texts = [(one, MB, make_corpus(generator, one, MB)), small, large]
+    start = median_seconds(tool, work, tiny, "F7FE", 3 * rounds)
+    fixed, marginal = {}, {}
+    for kind in ("rare", "frequent"):
+        times = [[] for _ in texts]
+        for _ in range(rounds):
+            for i, (path, _, keys) in enumerate(texts):
+                times[i].append(median_seconds(tool, work, path, keys[kind], 1))
+        med = [statistics.median(t) for t in times]
+        fixed[kind] = med[0]
+        marginal[kind] = [(size - MB) / MB / (m - med[0]) for (_, size, _), m in zip(texts[1:], med[1:])]
+    return start, fixed, marginal
 
 
-def target_rows(figures, seconds, startup, memory, size):
+def target_rows(figures, marginal, memory, size):
     """The targets against this run's medians: (what, figure, met)."""
     def ratio(corpus, kind, peer):
         mbs = figures[(corpus, kind)]
@@ -151,12 +163,9 @@ def target_rows(figures, seconds, startup, memory, size):
             value = ratio(corpus, kind, peer)
             rows.append((f"{name}, {kind} key: at least {least}x {peer.split()[0]}", f"{value:.2f}x",
                          value >= least))
-    # Linear cost: each further MB costs the same, past the fixed cost of a run with every thread
-    # started (a run on 1 MiB). The raw ratio of the two MB/s figures is in the table above.
+    # The raw ratio of the two MB/s figures is in the table above.
     for kind in ("rare", "frequent"):
-        fixed = startup[1][kind]
-        small = (64 - 1) / (seconds[(1, kind)] - fixed)
-        large = (size - 1) / (seconds[(0, kind)] - fixed)
+        small, large = marginal[kind]
         rows.append((f"{kind} key: each MB costs the same on 64 MB as on {size} MB, past a run on "
                      "1 MiB (within 10 %)", f"{small / large:.2f}", 0.9 <= small / large <= 1.1))
     small_kib, large_kib = memory[0][1], memory[1][1]
@@ -177,7 +186,6 @@ def main():
     large = options.size * MB
     lines = []
     figures = {}
-    seconds = {}
     with tempfile.TemporaryDirectory(prefix="v1b", dir="/tmp") as work:
         corpora = []
         for label, size, verse in ((f"generated {options.size} MB", large, False),
@@ -195,11 +203,11 @@ def main():
         for index, (label, path, size, keys) in enumerate(corpora):
             for kind in ("rare", "frequent"):
                 times, output = measure(tool, work, path, keys[kind], options.rounds)
-                line, figures[(index, kind)], seconds[(index, kind)] = row(
-                    f"{label}, {kind}", size, keys[kind], times, output)
+                line, figures[(index, kind)] = row(f"{label}, {kind}", size, keys[kind], times, output)
                 lines.append(line)
                 print(line, flush=True)
-        startup = startup_seconds(tool, work, generator, options.rounds)
+        start, fixed, marginal = linear_cost(tool, work, generator, corpora[1][1:], corpora[0][1:],
+                                             options.rounds)
         small = os.path.join(work, "small.txt")
         keys = make_corpus(generator, small, 1 * MB)
         big_path, big_keys = corpora[0][1], corpora[0][3]
@@ -215,10 +223,13 @@ def main():
     lines += [f"| {label} | {kib:,} |" for label, kib in memory]
     lines += ["", "| instructions per input byte (callgrind, generated 4 MB) | |", "|---|---|"]
     lines += [f"| {kind} key | {value:.2f} |" if value else f"| {kind} key | n/a |" for kind, value in ipb]
-    lines += ["", f"Start-up: {startup[0] * 1000:.1f} ms on one short line (one thread), "
-              f"{startup[1]['rare'] * 1000:.1f} ms with the rare and {startup[1]['frequent'] * 1000:.1f} ms "
-              "with the frequent key on a text of 1 MiB (every thread started)", ""]
-    lines += target_rows(figures, seconds, startup, memory, options.size)
+    lines += ["", f"Start-up: {start * 1000:.1f} ms on one short line (one thread); "
+              f"{fixed['rare'] * 1000:.1f} ms with the rare and {fixed['frequent'] * 1000:.1f} ms with "
+              "the frequent key on a text of 1 MiB (every thread started). Past those, each further "
+              "MB on 64 MB and on the large corpus, run in alternation: "
+              + "; ".join(f"{kind} key {small:,.0f} and {large:,.0f} MB/s"
+                          for kind, (small, large) in marginal.items()), ""]
+    lines += target_rows(figures, marginal, memory, options.size)
     table = "\n".join(lines)
     print(table)
     if not options.no_readme:
