@@ -23,6 +23,7 @@
 #include "main/scan_reference.h"
 #include "runtime/runtime.h"
 #include "unit/fake_host.h"
+#include "unit/scratch_dir.h"
 
 namespace varno1 {
 namespace {
@@ -42,22 +43,9 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
             << " output bytes";
 }
 
-// Works inside a fresh temporary directory and removes it with the two files afterwards.
+// Works inside a fresh temporary directory, removed with the two files afterwards.
 class ScanAgreement : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/v1sXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_), 0);
-    std::remove((dir_ + "/IN.TXT").c_str());
-    std::remove((dir_ + "/OUT.TXT").c_str());
-    rmdir(dir_.c_str());
-  }
 
   using ScanFunction = std::function<void(Runtime&, const ByteString&)>;
 
@@ -118,8 +106,7 @@ class ScanAgreement : public ::testing::Test {
     }
   }
 
-  std::string dir_;
-  char previous_[4096] = {};
+  testing::ScratchDir dir_;
 };
 
 std::string RandomText(std::mt19937& rng, const std::string& key) {
