@@ -1,9 +1,12 @@
 #include "main/parallel_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "main/line_limits.h"
 #include "main/scan_blocks.h"
 #include "main/scan_engine.h"
+#include "main/spin_wait.h"
 
 namespace varno1 {
 
@@ -47,6 +51,7 @@ struct Outcome {
   bool inside_line = false;   // that read came inside a line
   std::optional<size_t> rejected;  // the length of the line that ends the run there
   TagState tag_after;              // set when the region holds a marker line
+  bool kept = false;               // context lines wait in the worker's buffer
 };
 
 Outcome OutcomeOf(const Region& region) {
@@ -58,7 +63,23 @@ Outcome OutcomeOf(const Region& region) {
   return outcome;
 }
 
-enum class Phase : uint8_t { kWorking, kFull, kDone };
+enum class Phase : uint8_t { kFree, kWorking, kFull, kDone };
+
+// A block a worker has taken up, until the calling thread has taken what it found.
+struct Slot {
+  uint64_t block = UINT64_MAX;
+  Phase phase = Phase::kFree;
+  bool read = false;         // the next three describe the block's own read
+  bool read_failed = false;
+  bool runs_on = false;      // its region takes bytes of the block after it
+  uint64_t region_start = 0;
+  Outcome outcome;
+};
+
+// A worker runs ahead of the calling thread by up to this many of its blocks while they
+// leave no context lines to write, so that neither waits for the other to be woken: on a
+// virtual machine a sleeping thread can take a millisecond to run again.
+constexpr size_t kSlots = 64;
 
 class Scan;
 
@@ -69,18 +90,20 @@ class Worker {
 
   // Shared with the calling thread under `lock`.
   std::mutex lock;
-  uint64_t block;  // the block the worker may take up
-  Phase phase = Phase::kWorking;
-  uint64_t read_block = UINT64_MAX;  // the block whose read the next three describe
-  bool read_failed = false;
-  bool runs_on = false;     // its region takes bytes of the block after it
-  uint64_t region_start = 0;
-  Outcome outcome;
+  std::array<Slot, kSlots> slots;
+  bool kept_waiting = false;  // `kept` holds lines of a block the calling thread has not taken
   KeptLines kept;
   bool stand_in = false;  // the kept lines before the first marker line wait for their tag
-  std::condition_variable wake;      // the worker waits on it for its turn
+  // Counts the changes of the slots, for the calling thread to watch before it sleeps.
+  std::atomic<uint32_t> changes = 0;
+  std::condition_variable wake;      // the worker waits on it for its slot, or its kept lines
   std::condition_variable progress;  // the calling thread waits on it for this worker
   std::condition_variable tag_wake;  // the worker waits on it, under the tags' lock, for a tag
+
+  Slot& SlotOf(uint64_t block, int workers) {
+    return slots[(block / static_cast<uint64_t>(workers)) % kSlots];
+  }
+  void NoteChange() { changes.fetch_add(1, std::memory_order_release); }
 
  private:
   Outcome ScanBlock(uint64_t block);
@@ -91,6 +114,8 @@ class Worker {
   void HandOver();
 
   Scan& scan_;
+  int index_;
+  uint64_t current_ = 0;  // the block being scanned
   RegionReader reader_;
   CountedLines counted_;
   ScanEngine counting_engine_;
@@ -110,10 +135,11 @@ class Scan final : public BackgroundWork {
   LineLimits limits() const { return limits_; }
   const PositionedReader& reader() const { return reader_; }
   const ParallelPlan& plan() const { return plan_; }
-  bool WaitForBlock(Worker& worker, uint64_t block);
+  void AwaitStart() { start_.wait(); }
+  bool TakeUpBlock(Worker& worker, uint64_t block);
   void PublishRead(Worker& worker, uint64_t block, const Region& region);
-  void Finish(Worker& worker, const Outcome& outcome);
-  bool WaitUntilTaken(Worker& worker);
+  void Finish(Worker& worker, uint64_t block, const Outcome& outcome);
+  bool WaitUntilTaken(Worker& worker, uint64_t block);
   bool MarkerBefore(uint64_t block);
   std::optional<TagState> TagBefore(uint64_t block);
   void PublishTagAfter(uint64_t block, const TagState& tag);
@@ -125,14 +151,17 @@ class Scan final : public BackgroundWork {
   };
 
   Worker& WorkerOf(uint64_t block) { return *workers_[block % workers_.size()]; }
+  Slot& SlotOf(uint64_t block) { return WorkerOf(block).SlotOf(block, plan_.workers); }
   bool StartWorkers();
   void StopWorkers();
+  template <class Ready>
+  void AwaitChange(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready);
   void AwaitWorker(Worker& worker, uint64_t block);
   bool NextReadFailed(uint64_t block);
   const Outcome& AwaitOutcome(Worker& worker, uint64_t block);
   bool TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome);
   void WriteKept(Worker& worker);
-  void Release(Worker& worker, uint64_t block);
+  void Release(Worker& worker, uint64_t block, bool kept);
   [[noreturn]] void RaiseReadFailure(int error, bool inside_line);
   void ScanRestInOrder(uint64_t start, const TagState& tag);
 
@@ -143,6 +172,9 @@ class Scan final : public BackgroundWork {
   ParallelPlan plan_;
 
   std::atomic<bool> stopping_ = false;
+  // Workers begin once all have started: one that began at once would share the processor
+  // of the thread starting the others until the system moves one of them, milliseconds on.
+  std::latch start_{1};
   std::vector<std::unique_ptr<Worker>> workers_;
   std::mutex tags_lock_;  // for the next two
   std::vector<TagEntry> tags_;  // the tag after block b in entry b % size
@@ -154,9 +186,9 @@ class Scan final : public BackgroundWork {
 // --- workers ---------------------------------------------------------------------------------
 
 Worker::Worker(Scan& scan, int index)
-    : block(static_cast<uint64_t>(index)),
-      kept(scan.plan().kept_limit, [this](KeptLines&) { HandOver(); }),
+    : kept(scan.plan().kept_limit, [this](KeptLines&) { HandOver(); }),
       scan_(scan),
+      index_(index),
       reader_(scan.reader(), scan.plan().block),
       counting_engine_(scan.key(), scan.limits(), counted_),
       keeping_engine_(scan.key(), scan.limits(), kept) {}
@@ -164,9 +196,11 @@ Worker::Worker(Scan& scan, int index)
 // A worker that is stopped in the middle of a block scans it to its end, which is soon, with
 // nothing waited for, and returns.
 void Worker::Run() {
-  for (uint64_t next = block; scan_.WaitForBlock(*this, next); next += scan_.plan().workers) {
+  scan_.AwaitStart();
+  for (uint64_t next = static_cast<uint64_t>(index_); scan_.TakeUpBlock(*this, next);
+       next += static_cast<uint64_t>(scan_.plan().workers)) {
     Outcome outcome = ScanBlock(next);
-    scan_.Finish(*this, outcome);
+    scan_.Finish(*this, next, outcome);
     if (outcome.kind != Region::Kind::kLines && outcome.kind != Region::Kind::kNoLineStart) return;
     if (outcome.text_ends || outcome.read_error != 0 || outcome.rejected) return;
   }
@@ -176,6 +210,7 @@ void Worker::Run() {
 // fills in the stand-in later. Otherwise its context lines are counted first, which tells the
 // regions after it their tag as early as possible, and kept only if there are any.
 Outcome Worker::ScanBlock(uint64_t block) {
+  current_ = block;
   Region region = reader_.Read(block);
   scan_.PublishRead(*this, block, region);
   kept.Start();
@@ -196,6 +231,7 @@ Outcome Worker::ScanBlock(uint64_t block) {
     outcome = OutcomeOf(region);  // the lines are scanned again
   }
   KeepLines(block, region, before, outcome);
+  outcome.kept = !kept.bytes().empty();
   return outcome;
 }
 
@@ -246,7 +282,7 @@ void Worker::ScanRegion(const Region& region, ScanEngine& engine, Outcome& outco
 }
 
 void Worker::HandOver() {
-  if (!scan_.WaitUntilTaken(*this)) kept.Clear();
+  if (!scan_.WaitUntilTaken(*this, current_)) kept.Clear();
 }
 
 // --- coordination ----------------------------------------------------------------------------
@@ -258,39 +294,58 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
       limits_(LineLimitsFor(runtime.storage)),
       reader_(reader),
       plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit},
-      tags_(2 * static_cast<size_t>(plan_.workers)) {}
+      tags_((kSlots + 1) * static_cast<size_t>(plan_.workers)) {}
 
-// False once the scan is stopping.
-bool Scan::WaitForBlock(Worker& worker, uint64_t block) {
+// Takes up the worker's next block once its slot is free and the kept lines of its block
+// before are written; false once the scan is stopping. The worker looks again every few
+// microseconds rather than being woken: waking it would cost the writing thread a system
+// call for every block, and the worker is not needed before the blocks of the other workers
+// are written.
+bool Scan::TakeUpBlock(Worker& worker, uint64_t block) {
+  constexpr std::chrono::microseconds kLookAgain{50};
+  Slot& slot = worker.SlotOf(block, plan_.workers);
   std::unique_lock<std::mutex> hold(worker.lock);
-  worker.wake.wait(hold, [&] { return stopping_ || worker.block == block; });
-  return !stopping_;
+  while (!stopping_ && (slot.phase != Phase::kFree || worker.kept_waiting)) {
+    worker.wake.wait_for(hold, kLookAgain);
+  }
+  if (stopping_) return false;
+  slot = Slot{};
+  slot.block = block;
+  slot.phase = Phase::kWorking;
+  return true;
 }
 
 void Scan::PublishRead(Worker& worker, uint64_t block, const Region& region) {
   std::lock_guard<std::mutex> hold(worker.lock);
-  worker.read_block = block;
-  worker.read_failed = region.kind == Region::Kind::kReadFailure;
+  Slot& slot = worker.SlotOf(block, plan_.workers);
+  slot.read = true;
+  slot.read_failed = region.kind == Region::Kind::kReadFailure;
   // A region that read the next block to the end of the file leaves nothing of it to fail.
-  worker.runs_on = region.runs_on && !region.read_to_end;
-  worker.region_start = region.start;
+  slot.runs_on = region.runs_on && !region.read_to_end;
+  slot.region_start = region.start;
+  worker.NoteChange();
   worker.progress.notify_one();
 }
 
-void Scan::Finish(Worker& worker, const Outcome& outcome) {
+void Scan::Finish(Worker& worker, uint64_t block, const Outcome& outcome) {
   std::lock_guard<std::mutex> hold(worker.lock);
-  worker.outcome = outcome;
-  worker.phase = Phase::kDone;
+  Slot& slot = worker.SlotOf(block, plan_.workers);
+  slot.outcome = outcome;
+  slot.phase = Phase::kDone;
+  worker.kept_waiting = outcome.kept;
+  worker.NoteChange();
   worker.progress.notify_one();
 }
 
 // A worker whose kept lines are full waits until the calling thread has written them; false
 // once the scan is stopping.
-bool Scan::WaitUntilTaken(Worker& worker) {
+bool Scan::WaitUntilTaken(Worker& worker, uint64_t block) {
+  Slot& slot = worker.SlotOf(block, plan_.workers);
   std::unique_lock<std::mutex> hold(worker.lock);
-  worker.phase = Phase::kFull;
+  slot.phase = Phase::kFull;
+  worker.NoteChange();
   worker.progress.notify_one();
-  worker.wake.wait(hold, [&] { return stopping_ || worker.phase == Phase::kWorking; });
+  worker.wake.wait(hold, [&] { return stopping_ || slot.phase == Phase::kWorking; });
   return !stopping_;
 }
 
@@ -312,8 +367,9 @@ std::optional<TagState> Scan::TagBefore(uint64_t block) {
   return std::nullopt;
 }
 
-// An entry is taken again only by block + 2 * workers, which waits until block + workers is
-// written, and that comes after every reader of this entry, the worker of block + 1.
+// An entry is taken again only by block + (kSlots + 1) * workers, which waits for the slot
+// that block + workers frees, and the calling thread frees that after it has taken block + 1,
+// whose worker is the only reader of this entry.
 void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
   std::lock_guard<std::mutex> hold(tags_lock_);
   tags_[block % tags_.size()] = {block, tag};
@@ -329,9 +385,11 @@ bool Scan::StartWorkers() {
     for (int i = 0; i < plan_.workers; ++i) workers_.push_back(std::make_unique<Worker>(*this, i));
     for (auto& worker : workers_) threads_.emplace_back([&worker] { worker->Run(); });
   } catch (const std::system_error&) {
+    start_.count_down();
     StopWorkers();
     return false;
   }
+  start_.count_down();
   return true;
 }
 
@@ -351,32 +409,54 @@ void Scan::StopWorkers() {
   threads_.clear();
 }
 
+// Waits under `hold` until `ready`, watching the worker's changes for a while before it
+// sleeps: the next block is mostly a few microseconds away.
+template <class Ready>
+void Scan::AwaitChange(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready) {
+  constexpr std::chrono::microseconds kWatch{200};
+  while (!ready()) {
+    uint32_t seen = worker.changes.load(std::memory_order_relaxed);
+    hold.unlock();
+    bool changed = SpinUntilChanged(worker.changes, seen, kWatch);
+    hold.lock();
+    if (!changed) {
+      worker.progress.wait(hold, ready);
+      return;
+    }
+  }
+}
+
 // Waits until the worker of `block` has lines to write or its outcome.
 void Scan::AwaitWorker(Worker& worker, uint64_t block) {
+  Slot& slot = SlotOf(block);
   std::unique_lock<std::mutex> hold(worker.lock);
-  worker.progress.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
+  AwaitChange(worker, hold, [&] {
+    return slot.block == block && slot.phase != Phase::kWorking;
+  });
 }
 
 // Whether the read of the block after `block` failed: its worker reads it whole, as reading in
 // order would, once the block before its last one is written.
 bool Scan::NextReadFailed(uint64_t block) {
   Worker& next = WorkerOf(block + 1);
+  Slot& slot = SlotOf(block + 1);
   std::unique_lock<std::mutex> hold(next.lock);
-  next.progress.wait(hold, [&] { return next.read_block == block + 1; });
-  return next.read_failed;
+  AwaitChange(next, hold, [&] { return slot.block == block + 1 && slot.read; });
+  return slot.read_failed;
 }
 
 // Waits for the worker's outcome of `block`, writing its kept lines each time they fill up.
 const Outcome& Scan::AwaitOutcome(Worker& worker, uint64_t block) {
+  Slot& slot = SlotOf(block);
   std::unique_lock<std::mutex> hold(worker.lock);
   for (;;) {
-    worker.progress.wait(hold, [&] { return worker.block == block && worker.phase != Phase::kWorking; });
-    if (worker.phase == Phase::kDone) return worker.outcome;
+    AwaitChange(worker, hold, [&] { return slot.phase != Phase::kWorking; });
+    if (slot.phase == Phase::kDone) return slot.outcome;
     hold.unlock();
     WriteKept(worker);
     worker.kept.Clear();
     hold.lock();
-    worker.phase = Phase::kWorking;
+    slot.phase = Phase::kWorking;
     worker.wake.notify_one();
   }
 }
@@ -387,11 +467,12 @@ void Scan::WriteKept(Worker& worker) {
   WriteKeptLines(runtime_, worker.kept.bytes(), worker.kept.windows());
 }
 
-void Scan::Release(Worker& worker, uint64_t block) {
+// Frees the block's slot, and the kept lines when they were the block's. The worker finds
+// them free when it looks again.
+void Scan::Release(Worker& worker, uint64_t block, bool kept) {
   std::lock_guard<std::mutex> hold(worker.lock);
-  worker.block = block + static_cast<uint64_t>(plan_.workers);
-  worker.phase = Phase::kWorking;
-  worker.wake.notify_one();
+  SlotOf(block) = Slot{};
+  if (kept) worker.kept_waiting = false;
 }
 
 void Scan::RaiseReadFailure(int error, bool inside_line) {
@@ -411,13 +492,15 @@ void Scan::Run() {
     AwaitWorker(worker, block);
     // A region that read the start of the next block counts only if the block reads whole;
     // otherwise reading in order meets the failure, after the lines before that block.
-    if (worker.runs_on && NextReadFailed(block)) {
+    const Slot& slot = SlotOf(block);
+    if (slot.runs_on && NextReadFailed(block)) {
       StopWorkers();
-      ScanRestInOrder(worker.region_start, tag_);
+      ScanRestInOrder(slot.region_start, tag_);
       return;
     }
-    if (!TakeOutcome(worker, block, AwaitOutcome(worker, block))) return;
-    Release(worker, block);
+    const Outcome& outcome = AwaitOutcome(worker, block);
+    if (!TakeOutcome(worker, block, outcome)) return;
+    Release(worker, block, outcome.kept);
   }
 }
 
@@ -440,7 +523,7 @@ bool Scan::TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome) {
     case Region::Kind::kLines:
       break;
   }
-  WriteKept(worker);
+  if (outcome.kept) WriteKept(worker);
   if (outcome.rejected) {
     StopWorkers();
     CheckLine(runtime_, *outcome.rejected);
