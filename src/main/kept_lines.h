@@ -53,9 +53,12 @@ class KeptLines final : public ScanOutput {
   void FillStandInTags(const TagState& tag);
 
  private:
+  void Allocate();
+
+  size_t capacity_;
+  size_t line_capacity_;
   std::unique_ptr<char[]> bytes_;
   std::unique_ptr<uint8_t[]> windows_;
-  size_t line_capacity_;
   WhenFull when_full_;
   bool marker_met_ = false;
   size_t before_marker_ = 0;

@@ -44,9 +44,7 @@ ScanEngine::ScanEngine(std::string_view key, LineLimits limits, ScanOutput& outp
       mode_(ModeFor(key)),
       classify_(ClassifierFor(mode_)),
       limits_(limits),
-      output_(output),
-      line_(new char[kMaxLineLength + 1]),
-      padded_(new char[kMaxScannedLine + 2 * kMargin]) {}
+      output_(output) {}
 
 void ScanEngine::Feed(std::string_view block) {
   const char* p = block.data();
@@ -189,9 +187,9 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
     for (const char* p = line.start; p != line_end; ++p) {
       if (*p == '\0') continue;
       if (kept == limits_.read) output_.RejectLine(kept + 1);
-      line_[kept++] = *p;
+      LineBuffer()[kept++] = *p;
     }
-    ScanLine(std::string_view(line_.get(), kept));
+    ScanLine(std::string_view(LineBuffer(), kept));
     return;
   }
   if (line.too_many_hits || mode_ == KeyMode::kLineByLine || length > limits_.scanned) {
@@ -289,14 +287,19 @@ void ScanEngine::TakeContent(const char* bytes, size_t size) {
   }
   if (line_length_ <= kMaxLineLength) {
     size_t kept = std::min(size, kMaxLineLength + 1 - line_length_);
-    std::memcpy(line_.get() + line_length_, bytes, kept);
+    std::memcpy(LineBuffer() + line_length_, bytes, kept);
     line_length_ += kept;
   }
   last_taken_ = bytes[size - 1];
 }
 
+char* ScanEngine::LineBuffer() {
+  if (!line_) line_.reset(new char[kMaxLineLength + 1]);
+  return line_.get();
+}
+
 void ScanEngine::CompleteCarriedLine() {
-  std::string_view line(line_.get(), line_length_);
+  std::string_view line(LineBuffer(), line_length_);
   in_line_ = pending_cr_ = false;
   last_taken_ = 0;
   line_length_ = 0;
@@ -310,6 +313,7 @@ void ScanEngine::ScanLine(std::string_view line) {
     if (line.size() > kMaxScannedLine) return;
   }
   if (IsMarkerLine(line)) SetTagFrom(line);
+  if (!padded_) padded_.reset(new char[kMaxScannedLine + 2 * kMargin]);
   PadLine(line, padded_.get());
   std::string_view padded(padded_.get(), line.size() + 2 * kMargin);
   ForEachWrittenOccurrence(padded, key_, [&](size_t m) {

@@ -95,6 +95,7 @@ class ScanEngine {
   void AssembleWindow(char* out, const char* line, size_t length, size_t offset, size_t size);
   const char* CarryLine(const char* p, const char* end);
   void TakeContent(const char* bytes, size_t size);
+  char* LineBuffer();
   void CompleteCarriedLine();
   void ScanLine(std::string_view line);
   void SetTagFrom(std::string_view line);
@@ -111,7 +112,7 @@ class ScanEngine {
   bool tagged_ = false;
 
   // The line being carried across blocks, NUL bytes dropped; also the compacted copy of a
-  // line that held NUL bytes.
+  // line that held NUL bytes. Both buffers are made when first needed.
   std::unique_ptr<char[]> line_;
   size_t line_length_ = 0;
   bool in_line_ = false;
