@@ -120,18 +120,31 @@ def median_seconds(tool, work, corpus, code, runs):
     for _ in range(runs):
         if os.path.exists(out):
             os.remove(out)
+        os.sync()
         subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)
         times.append(timed([tool, corpus, "OUT.TXT", code], work))
     os.remove(out)
     return statistics.median(times)
 
 
+def cat_seconds(work, corpus):
+    subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)
+    with open(os.devnull, "wb") as null:
+        return timed(["cat", corpus], work, stdout=null)
+
+
+def marginal_mbs(texts, med):
+    """MB/s of each text past the first, the smallest."""
+    return [(size - texts[0][1]) / MB / (m - med[0]) for (_, size, _), m in zip(texts[1:], med[1:])]
+
+
 def linear_cost(tool, work, generator, small, large, rounds):
     """Each further MB should cost the same on the 64 MB corpus as on the large one, past the
     fixed cost of a run with every thread started (a run on 1 MiB, the smallest text that
     starts them all). The three are run in alternation, so that the machine's drift does not
-    fall between them. Returns the start-up on one short line, the 1 MiB medians and, per key,
-    the marginal MB/s on the small and on the large corpus."""
+    fall between them, each run followed by `cat` of the same text. Returns the start-up on one
+    short line, the 1 MiB medians and, per key and for cat, the marginal MB/s on the small and
+    on the large corpus."""
     tiny = os.path.join(work, "tiny.txt")
     with open(tiny, "wb") as f:
         f.write(b"XY\r\n")
@@ -139,14 +152,18 @@ def linear_cost(tool, work, generator, small, large, rounds):
     texts = [(one, MB, make_corpus(generator, one, MB)), small, large]
     start = median_seconds(tool, work, tiny, "F7FE", 3 * rounds)
     fixed, marginal = {}, {}
+    cat_times = [[] for _ in texts]
     for kind in ("rare", "frequent"):
         times = [[] for _ in texts]
         for _ in range(rounds):
             for i, (path, _, keys) in enumerate(texts):
                 times[i].append(median_seconds(tool, work, path, keys[kind], 1))
+                cat_times[i].append(cat_seconds(work, path))
         med = [statistics.median(t) for t in times]
         fixed[kind] = med[0]
-        marginal[kind] = [(size - MB) / MB / (m - med[0]) for (_, size, _), m in zip(texts[1:], med[1:])]
+        marginal[kind] = marginal_mbs(texts, med)
+    # What reading alone does on this machine, on the same texts in the same alternation.
+    marginal["cat"] = marginal_mbs(texts, [statistics.median(t) for t in cat_times])
     return start, fixed, marginal
 
 
@@ -228,7 +245,10 @@ def main():
               "the frequent key on a text of 1 MiB (every thread started). Past those, each further "
               "MB on 64 MB and on the large corpus, run in alternation: "
               + "; ".join(f"{kind} key {small:,.0f} and {large:,.0f} MB/s"
-                          for kind, (small, large) in marginal.items()), ""]
+                          for kind, (small, large) in marginal.items() if kind != "cat")
+              + f"; cat, run after each of those, {marginal['cat'][0]:,.0f} and "
+              f"{marginal['cat'][1]:,.0f} MB/s (a ratio of "
+              f"{marginal['cat'][0] / marginal['cat'][1]:.2f}).", ""]
     lines += target_rows(figures, marginal, memory, options.size)
     table = "\n".join(lines)
     print(table)

@@ -300,13 +300,18 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
 // before are written; false once the scan is stopping. The worker looks again every few
 // microseconds rather than being woken: waking it would cost the writing thread a system
 // call for every block, and the worker is not needed before the blocks of the other workers
-// are written.
+// are written. After a while it looks less and less often, so that a writer held up by a
+// slow disk does not keep the workers looking.
 bool Scan::TakeUpBlock(Worker& worker, uint64_t block) {
-  constexpr std::chrono::microseconds kLookAgain{50};
+  constexpr std::chrono::microseconds kFirstLooks{50};
+  constexpr std::chrono::microseconds kLongestLook{1000};
+  constexpr int kQuickLooks = 20;
   Slot& slot = worker.SlotOf(block, plan_.workers);
   std::unique_lock<std::mutex> hold(worker.lock);
-  while (!stopping_ && (slot.phase != Phase::kFree || worker.kept_waiting)) {
-    worker.wake.wait_for(hold, kLookAgain);
+  auto pause = kFirstLooks;
+  for (int look = 1; !stopping_ && (slot.phase != Phase::kFree || worker.kept_waiting); ++look) {
+    worker.wake.wait_for(hold, pause);
+    if (look >= kQuickLooks) pause = std::min(2 * pause, kLongestLook);
   }
   if (stopping_) return false;
   slot = Slot{};

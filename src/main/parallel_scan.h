@@ -8,7 +8,8 @@
 // context lines is scanned again, with the tag it is due, to keep them. The calling thread
 // writes the kept lines in the order of the regions and meets every failure in that order: a
 // line too long, a read that failed, a full disk, each after the context lines before it, at
-// the step where reading the text in order meets it.
+// the step where reading the text in order meets it. A worker whose blocks leave no context
+// lines runs many blocks ahead; one that keeps lines waits until they are written.
 #pragma once
 
 #include <cstddef>
