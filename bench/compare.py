@@ -290,9 +290,17 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - varno1 scans with up to 8 threads (as many as there are cores): each takes a 128 KiB block of
   the file in turn, reads it at its own position and scans the lines that begin in it, and the
   main thread writes their context lines in order. So the rare key costs the system's copy out
-  of the page cache spread over the threads, about what `cat` costs in one; the scan itself
-  runs at about 20 GB/s over a block in the cache (`BM_ClassifyBlock`). The buffers start on a
-  cache line: the system's copy into a misaligned buffer was several times slower here.
+  of the page cache spread over the threads, which goes about twice as fast as `cat` copies in
+  one; the scan itself runs at about 20 GB/s over a block in the cache (`BM_ClassifyBlock`).
+  The buffers start on a cache line: the system's copy into a misaligned buffer was several
+  times slower here.
+- On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
+  us and the sleeper up to a millisecond before it runs. So no thread wakes another for each
+  block: a worker runs up to 64 blocks ahead while its blocks leave no context lines to write,
+  and otherwise looks every 50 us whether the main thread has written them; the main thread
+  watches for the next block for 200 us before it sleeps. The workers begin together once all
+  threads have started: the first one, begun at once, shared the processor of the thread
+  starting the others for milliseconds.
 - A block's lines need the tag that the blocks before it leave, known only once those are
   scanned. A worker that already knows a marker line lies before its block keeps its context
   lines with a stand-in for the tag, which the main thread fills in before writing them; one
@@ -314,7 +322,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   the disk.
 - Starting a program from the script costs about 1.1 ms (`true`), cat 1.4 ms, and varno1 a
   little more for its threads: a tenth of a 64 MB run, so all three tools give fewer MB/s on
-  64 MB than on 512 MB.
+  64 MB than on 512 MB. The linear cost is therefore measured past a run on 1 MiB, with `cat`
+  of the same texts in the same alternation as the machine's own figure: even its cost per MB
+  on 64 MB and on 512 MB has differed by up to 15 % between runs here.
 
 ## One run
 
