@@ -290,10 +290,10 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - varno1 scans with up to 8 threads (as many as there are cores): each takes a 128 KiB block of
   the file in turn, reads it at its own position and scans the lines that begin in it, and the
   main thread writes their context lines in order. So the rare key costs the system's copy out
-  of the page cache spread over the threads, which goes about twice as fast as `cat` copies in
-  one; the scan itself runs at about 20 GB/s over a block in the cache (`BM_ClassifyBlock`).
-  The buffers start on a cache line: the system's copy into a misaligned buffer was several
-  times slower here.
+  of the page cache spread over the threads, which goes 1.3 to 2 times as fast as `cat` copies
+  in one (less on short lines, which cost the scan more); the scan itself runs at about
+  20 GB/s over a block in the cache (`BM_ClassifyBlock`). The buffers start on a cache line:
+  the system's copy into a misaligned buffer was several times slower here.
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
   us and the sleeper up to a millisecond before it runs. So no thread wakes another for each
   block: a worker runs up to 64 blocks ahead while its blocks leave no context lines to write,
@@ -312,6 +312,10 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   asking the file system to set aside room 8 MiB ahead of the writes (given back at closing)
   makes them a third faster. The threads keep the stream busy as long as each holds its
   block's context lines whole: 512 KiB each, which is what bounds the memory.
+- Peak memory is the threads' buffers as far as they are used: about 3.5 MiB on 1 MB, a little
+  more on a large text, whose largest block has more context lines (4.0 to 4.4 MiB on 512 MB),
+  and 7.2 MiB on a text of nothing but the key in lines of up to 32,000 bytes (an output 41
+  times the input).
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
   The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
