@@ -138,6 +138,19 @@ TEST_F(ScanAgreement, RandomTextsAndKeys) {
   }
 }
 
+// A key in few lines: the workers run far ahead of the writing thread over blocks without
+// context lines, taking up their slots and the tags' entries again many times, and those
+// ahead of a 0x1A stop with it.
+TEST_F(ScanAgreement, KeyInFewLines) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 40 == 0) text += "a T" + std::to_string(i / 40 % 10) + "G marker\r\n";
+    text += i % 211 == 0 ? "some XX here\r\n" : "plain line of text\r\n";
+  }
+  ExpectSame(text, "XX");
+  ExpectSame(text.substr(text.size() / 3) + "\x1a" + text, "XX");
+}
+
 TEST_F(ScanAgreement, LongLinesAroundTheLimits) {
   for (size_t length : {kMaxScannedLine, kMaxScannedLine + 1, kMaxLineLength,
                         kMaxLineLength + 1, size_t{300000}}) {
