@@ -183,13 +183,14 @@ inline void ScanEngine::TakeCandidate(LineState& line, const char* p, const char
 void ScanEngine::FinishLine(LineState line, const char* line_end) {
   size_t length = static_cast<size_t>(line_end - line.start);
   if (line.has_nul) {
+    char* compacted = LineBuffer();
     size_t kept = 0;
     for (const char* p = line.start; p != line_end; ++p) {
       if (*p == '\0') continue;
       if (kept == limits_.read) output_.RejectLine(kept + 1);
-      LineBuffer()[kept++] = *p;
+      compacted[kept++] = *p;
     }
-    ScanLine(std::string_view(LineBuffer(), kept));
+    ScanLine(std::string_view(compacted, kept));
     return;
   }
   if (line.too_many_hits || mode_ == KeyMode::kLineByLine || length > limits_.scanned) {

@@ -112,7 +112,7 @@ class ScanEngine {
   bool tagged_ = false;
 
   // The line being carried across blocks, NUL bytes dropped; also the compacted copy of a
-  // line that held NUL bytes. Both buffers are made when first needed.
+  // line that held NUL bytes. It and the padded line are made when first needed.
   std::unique_ptr<char[]> line_;
   size_t line_length_ = 0;
   bool in_line_ = false;
