@@ -142,9 +142,11 @@ def linear_cost(tool, work, generator, small, large, rounds):
     """Each further MB should cost the same on the 64 MB corpus as on the large one, past the
     fixed cost of a run with every thread started (a run on 1 MiB, the smallest text that
     starts them all). The three are run in alternation, so that the machine's drift does not
-    fall between them, each run followed by `cat` of the same text. Returns the start-up on one
-    short line, the 1 MiB medians and, per key and for cat, the marginal MB/s on the small and
-    on the large corpus."""
+    fall between them, each run followed by `cat` of the same text, three times as many rounds
+    as the table's: a run on 64 MB takes a few milliseconds, and how this machine schedules the
+    threads moves it by a millisecond either way. Returns the start-up on one short line, the
+    1 MiB medians and, per key and for cat, the marginal MB/s on the small and on the large
+    corpus."""
     tiny = os.path.join(work, "tiny.txt")
     with open(tiny, "wb") as f:
         f.write(b"XY\r\n")
@@ -155,7 +157,7 @@ def linear_cost(tool, work, generator, small, large, rounds):
     cat_times = [[] for _ in texts]
     for kind in ("rare", "frequent"):
         times = [[] for _ in texts]
-        for _ in range(rounds):
+        for _ in range(3 * rounds):
             for i, (path, _, keys) in enumerate(texts):
                 times[i].append(median_seconds(tool, work, path, keys[kind], 1))
                 cat_times[i].append(cat_seconds(work, path))
