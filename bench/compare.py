@@ -330,7 +330,11 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   little more for its threads: a tenth of a 64 MB run, so all three tools give fewer MB/s on
   64 MB than on 512 MB. The linear cost is therefore measured past a run on 1 MiB, with `cat`
   of the same texts in the same alternation as the machine's own figure: even its cost per MB
-  on 64 MB and on 512 MB has differed by up to 15 % between runs here.
+  on 64 MB and on 512 MB has differed by up to 15 % between runs here. Runs on 1 to 8 MiB take
+  about the same time (the first blocks' work overlaps the threads' start and end), so the
+  step from 1 MiB counts a few MB as free, which can make 64 MB look up to a tenth cheaper per
+  MB than 512 MB with the rare key; steps from 32 to 64 MB and from 256 to 512 MB, tried
+  instead, were noisier.
 
 ## One run
 
