@@ -103,7 +103,10 @@ class Worker {
   Slot& SlotOf(uint64_t block, int workers) {
     return slots[(block / static_cast<uint64_t>(workers)) % kSlots];
   }
-  void NoteChange() { changes.fetch_add(1, std::memory_order_release); }
+  void NoteChange() {
+    changes.fetch_add(1, std::memory_order_release);
+    progress.notify_one();
+  }
 
  private:
   Outcome ScanBlock(uint64_t block);
@@ -161,7 +164,7 @@ class Scan final : public BackgroundWork {
   const Outcome& AwaitOutcome(Worker& worker, uint64_t block);
   bool TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome);
   void WriteKept(Worker& worker);
-  void Release(Worker& worker, uint64_t block, bool kept);
+  void Release(Worker& worker, uint64_t block);
   [[noreturn]] void RaiseReadFailure(int error, bool inside_line);
   void ScanRestInOrder(uint64_t start, const TagState& tag);
 
@@ -329,7 +332,6 @@ void Scan::PublishRead(Worker& worker, uint64_t block, const Region& region) {
   slot.runs_on = region.runs_on && !region.read_to_end;
   slot.region_start = region.start;
   worker.NoteChange();
-  worker.progress.notify_one();
 }
 
 void Scan::Finish(Worker& worker, uint64_t block, const Outcome& outcome) {
@@ -339,7 +341,6 @@ void Scan::Finish(Worker& worker, uint64_t block, const Outcome& outcome) {
   slot.phase = Phase::kDone;
   worker.kept_waiting = outcome.kept;
   worker.NoteChange();
-  worker.progress.notify_one();
 }
 
 // A worker whose kept lines are full waits until the calling thread has written them; false
@@ -349,7 +350,6 @@ bool Scan::WaitUntilTaken(Worker& worker, uint64_t block) {
   std::unique_lock<std::mutex> hold(worker.lock);
   slot.phase = Phase::kFull;
   worker.NoteChange();
-  worker.progress.notify_one();
   worker.wake.wait(hold, [&] { return stopping_ || slot.phase == Phase::kWorking; });
   return !stopping_;
 }
@@ -441,7 +441,8 @@ void Scan::AwaitWorker(Worker& worker, uint64_t block) {
 }
 
 // Whether the read of the block after `block` failed: its worker reads it whole, as reading in
-// order would, once the block before its last one is written.
+// order would, once its slot is free and its own blocks before are written, all of which come
+// before `block`.
 bool Scan::NextReadFailed(uint64_t block) {
   Worker& next = WorkerOf(block + 1);
   Slot& slot = SlotOf(block + 1);
@@ -474,10 +475,11 @@ void Scan::WriteKept(Worker& worker) {
 
 // Frees the block's slot, and the kept lines when they were the block's. The worker finds
 // them free when it looks again.
-void Scan::Release(Worker& worker, uint64_t block, bool kept) {
+void Scan::Release(Worker& worker, uint64_t block) {
   std::lock_guard<std::mutex> hold(worker.lock);
-  SlotOf(block) = Slot{};
-  if (kept) worker.kept_waiting = false;
+  Slot& slot = SlotOf(block);
+  if (slot.outcome.kept) worker.kept_waiting = false;
+  slot = Slot{};
 }
 
 void Scan::RaiseReadFailure(int error, bool inside_line) {
@@ -503,9 +505,8 @@ void Scan::Run() {
       ScanRestInOrder(slot.region_start, tag_);
       return;
     }
-    const Outcome& outcome = AwaitOutcome(worker, block);
-    if (!TakeOutcome(worker, block, outcome)) return;
-    Release(worker, block, outcome.kept);
+    if (!TakeOutcome(worker, block, AwaitOutcome(worker, block))) return;
+    Release(worker, block);
   }
 }
 
