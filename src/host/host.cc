@@ -1,7 +1,5 @@
 #include "host/host.h"
 
-#include <cerrno>
-
 namespace varno1::host {
 
 // For hosts without a gathering write: the pieces joined and written at once.
@@ -10,9 +8,5 @@ SysResult Host::WriteFileGathered(int fd, std::span<const std::string_view> piec
   for (std::string_view piece : pieces) joined += piece;
   return WriteFile(fd, reinterpret_cast<const uint8_t*>(joined.data()), joined.size());
 }
-
-SysResult Host::ReserveFileSpace(int, int64_t, int64_t) { return SysResult::Error(ENOTSUP); }
-
-SysResult Host::ReleaseFileSpace(int) { return SysResult::Error(ENOTSUP); }
 
 }  // namespace varno1::host

@@ -45,6 +45,7 @@ struct FileInfo {
   int64_t size = 0;
   bool writable = false;  // any write-permission bit set
   bool is_symlink = false;  // only from LinkStatus
+  bool is_fifo = false;     // a named pipe (of type kOther)
 };
 
 enum class Access { kRead, kWrite, kReadWrite };
@@ -127,7 +128,9 @@ class Host {
   // Opening never waits (for a FIFO's other end, for a serial port's carrier); reading and
   // writing on the descriptor wait as usual.
   virtual SysResult OpenFile(const std::string& path, Access access) = 0;
-  virtual SysResult CreateFile(const std::string& path) = 0;  // new, empty, plain
+  // A new, empty, plain file; EEXIST when the name is taken. A symbolic link that leads nowhere
+  // gets its target made, as a shell's redirection does.
+  virtual SysResult CreateFile(const std::string& path) = 0;
   virtual SysResult ReadFile(int fd, uint8_t* buffer, size_t size) = 0;
   virtual SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) = 0;
   // Reads at `offset` without moving the descriptor's position. Several threads may call it at
@@ -135,11 +138,10 @@ class Host {
   virtual SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) = 0;
   // One write of the pieces in order, with the result of one WriteFile of all of them.
   virtual SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces);
-  // Asks the file system to set aside room for `size` bytes from `offset` on without changing
-  // the file's size, and gives back what was set aside past the file's end. Only requests: the
-  // writes that follow succeed or fail as they would without them.
-  virtual SysResult ReserveFileSpace(int fd, int64_t offset, int64_t size);
-  virtual SysResult ReleaseFileSpace(int fd);
+  // Holds the whole file exclusively, without waiting, in both of the system's kinds of advisory
+  // lock, so that a program using either kind sees it taken. EAGAIN when another holds either;
+  // a file system that keeps no locks gives success. Closing the descriptor lets them go.
+  virtual SysResult LockFile(int fd) = 0;
   // How many threads may read files at once through ReadFileAt.
   virtual int ConcurrentReaders() { return 1; }
   virtual SysResult SeekFile(int fd, int64_t offset, Whence whence) = 0;
@@ -148,6 +150,10 @@ class Host {
   virtual SysResult Status(const std::string& path, FileInfo& info) = 0;      // follows links
   virtual SysResult LinkStatus(const std::string& path, FileInfo& info) = 0;  // does not
   virtual SysResult StatusOf(int fd, FileInfo& info) = 0;
+  // What standard output writes to; a refusal when it is closed.
+  virtual SysResult StandardOutputStatus(FileInfo& info) = 0;
+  // The text of a symbolic link, as stored.
+  virtual SysResult ReadLink(const std::string& path, std::string& target) = 0;
   virtual SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
   virtual SysResult CurrentDirectory(std::string& path) = 0;
   // Raw transfer on a serial port, with "speed,parity,data,stop" options (EINVAL for options

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -27,6 +28,9 @@ namespace {
 volatile sig_atomic_t g_restore_display_fd = -1;
 volatile sig_atomic_t g_restore_keyboard_fd = -1;
 struct termios g_restore_termios;
+
+// As the system's own limit on the links one name may pass through.
+constexpr int kMaxLinksFollowed = 40;
 
 constexpr char kDisplayReset[] = "\0337\033[r\0338\033[?7h\033[0 q\033[?25h";
 
@@ -63,6 +67,7 @@ void FillInfo(const struct stat& st, FileInfo& info) {
   info.size = st.st_size;
   info.writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
   info.is_symlink = S_ISLNK(st.st_mode);
+  info.is_fifo = S_ISFIFO(st.st_mode);
 }
 
 tcflag_t SerialDataBits(int bits) {
@@ -88,6 +93,11 @@ std::optional<speed_t> SerialSpeed(int speed) {
     if (value == speed) return code;
   }
   return std::nullopt;
+}
+
+// A file system without locks, or without one of the kinds, has nothing to hold.
+bool KeepsNoLocks(int error) {
+  return error == EINVAL || error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 std::string CursorPosition(int row, int column) {
@@ -325,8 +335,23 @@ SysResult PosixHost::OpenFile(const std::string& path, Access access) {
   return SysResult::Value(fd);
 }
 
+// O_EXCL refuses a symbolic link even when it leads nowhere, so such a link is followed by hand
+// to the name it leads to, which is made. Any other name that is taken stays EEXIST.
 SysResult PosixHost::CreateFile(const std::string& path) {
-  return FromCall(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+  std::string name = path;
+  for (int links = 0; links <= kMaxLinksFollowed; ++links) {
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0) return SysResult::Value(fd);
+    if (errno != EEXIST) return SysResult::Error(errno);
+    struct stat st {};
+    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return SysResult::Error(EEXIST);
+    if (stat(name.c_str(), &st) == 0 || errno != ENOENT) return SysResult::Error(EEXIST);
+    std::string target;
+    SysResult read = ReadLink(name, target);
+    if (!read.ok()) return read;
+    name = !target.empty() && target.front() == '/' ? target : name.substr(0, name.rfind('/') + 1) + target;
+  }
+  return SysResult::Error(ELOOP);
 }
 
 SysResult PosixHost::ReadFile(int fd, uint8_t* buffer, size_t size) {
@@ -368,21 +393,23 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
   }
 }
 
-// Room past the end without a change of size is Linux's; elsewhere the request is refused.
-SysResult PosixHost::ReserveFileSpace(int fd, int64_t offset, int64_t size) {
-#ifdef FALLOC_FL_KEEP_SIZE
-  return FromCall(fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, size));
+// flock() and fcntl() locks are kept apart by Linux; each program that guards a file uses one of
+// them, so both are taken. An open-file-description lock belongs to this descriptor as flock's
+// does, and both go when it is closed.
+SysResult PosixHost::LockFile(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && !KeepsNoLocks(errno)) return SysResult::Error(errno);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from 0 to the end, however far it grows
+#ifdef F_OFD_SETLK
+  int taken = fcntl(fd, F_OFD_SETLK, &whole);
 #else
-  (void)fd, (void)offset, (void)size;
-  return SysResult::Error(ENOTSUP);
+  int taken = fcntl(fd, F_SETLK, &whole);
 #endif
-}
-
-// Cutting a file to the size it has frees what was set aside past its end.
-SysResult PosixHost::ReleaseFileSpace(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return SysResult::Error(errno);
-  return FromCall(ftruncate(fd, info.st_size));
+  // A lock held elsewhere may be reported as EACCES as well as EAGAIN.
+  int error = taken == 0 ? 0 : errno == EACCES ? EAGAIN : errno;
+  if (error != 0 && !KeepsNoLocks(error)) return SysResult::Error(error);
+  return SysResult::Value(0);
 }
 
 // One thread per core; pread is safe from any number of them.
@@ -417,6 +444,17 @@ SysResult PosixHost::StatusOf(int fd, FileInfo& info) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return SysResult::Error(errno);
   FillInfo(st, info);
+  return SysResult::Value(0);
+}
+
+SysResult PosixHost::StandardOutputStatus(FileInfo& info) { return StatusOf(STDOUT_FILENO, info); }
+
+SysResult PosixHost::ReadLink(const std::string& path, std::string& target) {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink(path.c_str(), buffer, sizeof buffer);
+  if (length < 0) return SysResult::Error(errno);
+  if (static_cast<size_t>(length) == sizeof buffer) return SysResult::Error(ENAMETOOLONG);
+  target.assign(buffer, static_cast<size_t>(length));
   return SysResult::Value(0);
 }
 

@@ -49,8 +49,7 @@ class PosixHost final : public Host {
   SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) override;
   SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) override;
   SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces) override;
-  SysResult ReserveFileSpace(int fd, int64_t offset, int64_t size) override;
-  SysResult ReleaseFileSpace(int fd) override;
+  SysResult LockFile(int fd) override;
   int ConcurrentReaders() override;
   SysResult SeekFile(int fd, int64_t offset, Whence whence) override;
   SysResult CloseFile(int fd) override;
@@ -58,6 +57,8 @@ class PosixHost final : public Host {
   SysResult Status(const std::string& path, FileInfo& info) override;
   SysResult LinkStatus(const std::string& path, FileInfo& info) override;
   SysResult StatusOf(int fd, FileInfo& info) override;
+  SysResult StandardOutputStatus(FileInfo& info) override;
+  SysResult ReadLink(const std::string& path, std::string& target) override;
   SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) override;
   SysResult CurrentDirectory(std::string& path) override;
   SysResult ConfigureSerial(int fd, std::string_view options) override;

@@ -1,5 +1,7 @@
 #include "main/file_steps.h"
 
+#include "runtime/errors.h"
+
 namespace varno1 {
 namespace {
 
@@ -24,12 +26,23 @@ namespace {
   end.EndRun();
 }
 
+// Opening a FIFO waits for its other end, so one FIFO named as both files would wait for
+// itself. It is found by looking at both names before either is opened, and refused as the
+// output's opening would refuse the open input.
+void RefuseOneFifoForBoth(Runtime& runtime, const Arguments& arguments) {
+  std::optional<FileIdentity> output = runtime.channels.FifoNamed(arguments.out_file_name);
+  if (!output || runtime.channels.FifoNamed(arguments.in_file_name) != output) return;
+  runtime.end.SetStep(steps::kOpenOutput);
+  runtime.end.RaiseError(kFileAlreadyOpen);
+}
+
 }  // namespace
 
 void OpenFiles(Runtime& runtime, const Arguments& arguments) {
   RunEnd& end = runtime.end;
   Channels& channels = runtime.channels;
   end.SetStep(steps::kOpenInput);
+  RefuseOneFifoForBoth(runtime, arguments);
   channels.OpenForReading(arguments.in_file_name, kInputChannel);
   end.SetStep(steps::kMeasureInput);
   if (channels.FileLength(kInputChannel) == 0) DeleteEmptyInput(runtime, arguments.in_file_name);

@@ -8,6 +8,7 @@
 
 #include "runtime/critical_condition.h"
 #include "runtime/errors.h"
+#include "runtime/stream_names.h"
 
 namespace varno1 {
 namespace {
@@ -18,8 +19,8 @@ constexpr size_t kDiskBlock = 128 * 1024;
 // The system copies to and from a buffer that starts on a cache line several times faster.
 constexpr std::align_val_t kBufferAlignment{64};
 constexpr size_t kLookBack = 128;  // how far back from the end appending looks for 0x1A
-// A file system takes writes into room set aside ahead faster than writes that grow the file.
-constexpr int64_t kReserveAhead = 8 << 20;
+// How often a new output file is looked for again when its name is taken each time it is made.
+constexpr int kCreateAttempts = 8;
 constexpr size_t kMaxLineLength = 32766;
 constexpr uint8_t kEndOfData = 0x1A;
 constexpr uint8_t kCr = 0x0D;
@@ -43,10 +44,7 @@ struct Channels::Record {
   size_t buffer_size = 0;
   size_t count = 0;     // bytes the last read put into the buffer (cut at a 0x1A)
   size_t position = 0;  // reading: the next byte to hand out; writing: bytes waiting
-  int64_t write_offset = -1;  // a disk file: where the next system write goes
-  int64_t reserved_end = 0;   // room is set aside up to here
-  bool reserving = true;      // until the file system refuses
-  bool reserved = false;      // something may be set aside past the file's end
+  bool sized_zero = false;  // a disk file whose size read 0 when it was opened
   struct AlignedDelete {
     void operator()(uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
   };
@@ -137,15 +135,32 @@ void Channels::AddOpenedFile(int channel, Mode mode, int handle, FileOperation o
   }
   FileIdentity identity{info.device, info.inode};
   bool character_device = info.type != host::FileType::kRegular;
-  if (!character_device && mode != Mode::kReading && FindDiskFile(full_path, &identity) != nullptr) {
-    host_.CloseFile(handle);  // nothing was written: the file is as it was
-    end_.RaiseError(kFileAlreadyOpen);
-  }
+  if (!character_device && mode != Mode::kReading) ClaimOutputFile(handle, full_path, identity);
   if (character_device && mode == Mode::kAppending) mode = Mode::kWriting;
   Record* record = AddRecord(channel, mode, handle, Device::kNone, character_device);
   record->full_path = full_path;
   record->identity = identity;
+  record->sized_zero = !character_device && info.size == 0;
   if (record->mode == Mode::kAppending) PlaceAppendPosition(record);
+}
+
+// The output may be neither the open input nor the file standard output writes to (the
+// screen's text would land on the context lines), and no other writer may hold it; while the
+// channel is open it holds the file against every writer that locks. When any of these ends the
+// run nothing has been read or written, and the file is as it was.
+void Channels::ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity) {
+  host::FileInfo standard_output;
+  bool is_standard_output = host_.StandardOutputStatus(standard_output).ok() &&
+                            FileIdentity{standard_output.device, standard_output.inode} == identity;
+  if (is_standard_output || FindDiskFile(full_path, &identity) != nullptr) {
+    host_.CloseFile(handle);
+    end_.RaiseError(kFileAlreadyOpen);
+  }
+  host::SysResult locked = host_.LockFile(handle);
+  if (!locked.ok()) {
+    host_.CloseFile(handle);
+    end_.RaiseError(ErrorForSystemError(FileOperation::kLock, locked.error, false));
+  }
 }
 
 void Channels::FreeRecord(Record* record) {
@@ -161,10 +176,7 @@ void Channels::FreeRecord(Record* record) {
 // A failure while the channel's file is being opened, positioned or closed: the channel counts
 // as closed when the error is raised.
 void Channels::RaiseClosing(Record* record, int error) {
-  if (record->handle >= 0) {
-    GiveBackReserved(record);
-    host_.CloseFile(record->handle);
-  }
+  if (record->handle >= 0) host_.CloseFile(record->handle);
   FreeRecord(record);
   end_.RaiseError(error);
 }
@@ -204,7 +216,7 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
   if (FindDiskFile(interpreted.disk.full_path, nullptr) != nullptr) end_.RaiseError(kFileAlreadyOpen);
   HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
-  int handle = OpenExistingForAppending(path.path);
+  int handle = OpenOutputFile(path.path);
   AddOpenedFile(channel, Mode::kAppending, handle, FileOperation::kOpenForAppending,
                 interpreted.disk.full_path);
 }
@@ -236,11 +248,34 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, Mode mode) {
   }
 }
 
+// A missing output file is made, then opened as any other. When its name is taken by then (it
+// appeared since the look), the file that is there is opened instead.
+int Channels::OpenOutputFile(const std::string& path) {
+  for (int attempt = 1;; ++attempt) {
+    if (std::optional<int> handle = OpenExistingOutputFile(path)) return *handle;
+    if (CreateEmptyFile(path, attempt < kCreateAttempts)) break;
+  }
+  host::SysResult opened = host_.OpenFile(path, host::Access::kReadWrite);
+  if (!opened.ok()) RaiseAppendingRefusal(path, opened.error);
+  return static_cast<int>(opened.value);
+}
+
+// Makes the file and closes it again. False when the name is taken by then and it may be looked
+// at again.
+bool Channels::CreateEmptyFile(const std::string& path, bool may_look_again) {
+  host::SysResult created = host_.CreateFile(path);
+  if (!created.ok() && may_look_again && ClassifyRefusal(created.error) == RefusalKind::kExists) return false;
+  if (!created.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kCreate, created.error, false));
+  host::SysResult closed = host_.CloseFile(static_cast<int>(created.value));
+  if (!closed.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kClose, closed.error, false));
+  return true;
+}
+
 // The read-only attribute is honoured for every user, so it is tested before the system is
 // asked (which would let the superuser write). A device or FIFO is opened for writing only:
 // a FIFO is not to be its own reader (that would wait for ever once its buffer is full), so
-// without a reader it is unavailable.
-int Channels::OpenExistingForAppending(const std::string& path) {
+// without a reader it is unavailable. Nothing when the file is not there.
+std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
   host::FileInfo info;
   bool exists = host_.Status(path, info).ok();
   if (exists && info.type == host::FileType::kRegular && !info.writable) end_.RaiseError(kPathFileAccessError);
@@ -248,10 +283,7 @@ int Channels::OpenExistingForAppending(const std::string& path) {
   host::SysResult opened = host_.OpenFile(path, device ? host::Access::kWrite : host::Access::kReadWrite);
   if (opened.ok()) return static_cast<int>(opened.value);
   if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
-  CreateEmptyFile(path);
-  opened = host_.OpenFile(path, host::Access::kReadWrite);
-  if (!opened.ok()) RaiseAppendingRefusal(path, opened.error);
-  return static_cast<int>(opened.value);
+  return std::nullopt;
 }
 
 // A file that is refused for reading and writing but can be opened for writing only is still
@@ -268,19 +300,11 @@ void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) 
   end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForAppending, system_error, false));
 }
 
-void Channels::CreateEmptyFile(const std::string& path) {
-  host::SysResult created = host_.CreateFile(path);
-  if (!created.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kCreate, created.error, false));
-  host::SysResult closed = host_.CloseFile(static_cast<int>(created.value));
-  if (!closed.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kClose, closed.error, false));
-}
-
 // Writing starts at the first 0x1A among the last 128 bytes, or else at the end. Nothing is
 // ever cut off: old bytes after the new text stay.
 void Channels::PlaceAppendPosition(Record* record) {
   host::SysResult end = host_.SeekFile(record->handle, 0, host::Whence::kEnd);
   if (!end.ok()) RaiseSystemError(record, FileOperation::kPosition, end.error);
-  record->write_offset = end.value;
   if (end.value == 0) return;
   int64_t start = std::max<int64_t>(0, end.value - static_cast<int64_t>(kLookBack));
   host::SysResult placed = host_.SeekFile(record->handle, start, host::Whence::kStart);
@@ -295,10 +319,18 @@ void Channels::PlaceAppendPosition(Record* record) {
   }
   const uint8_t* mark = static_cast<const uint8_t*>(std::memchr(record->buffer.get(), kEndOfData, got));
   int64_t offset = mark != nullptr ? start + (mark - record->buffer.get()) : end.value;
-  record->write_offset = offset;
   if (mark == nullptr && got == wanted) return;  // already at the end
   placed = host_.SeekFile(record->handle, offset, host::Whence::kStart);
   if (!placed.ok()) RaiseSystemError(record, FileOperation::kPosition, placed.error);
+}
+
+std::optional<FileIdentity> Channels::FifoNamed(std::string_view name) {
+  std::optional<InterpretedName> interpreted = names_.Look(name, NameUse::kOpening);
+  if (!interpreted || interpreted->device != Device::kNone) return std::nullopt;
+  HostPath path = ResolveOnHost(host_, interpreted->disk.parts);
+  host::FileInfo info;
+  if (path.directory_missing || !host_.Status(path.path, info).ok() || !info.is_fifo) return std::nullopt;
+  return FileIdentity{info.device, info.inode};
 }
 
 std::optional<FileIdentity> Channels::IdentityOf(int channel) const {
@@ -314,6 +346,7 @@ uint32_t Channels::FileLength(int channel) {
   if (record->device == Device::kKeyboard) end_.RaiseError(kIllegalFunctionCall);
   if (record->character_device) return 1;
   if (record->writing()) Flush(record, false);
+  if (record->sized_zero && !record->writing()) return ProbeLength(record);
   host::SysResult here = host_.SeekFile(record->handle, 0, host::Whence::kCurrent);
   if (!here.ok()) RaiseSystemError(record, FileOperation::kPosition, here.error);
   host::SysResult end = host_.SeekFile(record->handle, 0, host::Whence::kEnd);
@@ -322,6 +355,27 @@ uint32_t Channels::FileLength(int channel) {
   if (!back.ok()) RaiseSystemError(record, FileOperation::kPosition, back.error);
   // A file of 4 GiB or more is not taken for an empty one (the count would wrap to 0).
   return static_cast<uint32_t>(std::min<int64_t>(end.value, std::numeric_limits<uint32_t>::max()));
+}
+
+// A file whose size reads 0 may still hold what the system makes as it is read (a /proc file,
+// which cannot be positioned at its end): it is empty only when a read finds nothing. A byte
+// found stays in the buffer as the text's first, and the text is then read in order.
+uint32_t Channels::ProbeLength(Record* record) {
+  if (record->count > 0 || record->mark_held) return 1;
+  if (record->at_end) return 0;
+  host::SysResult read = host_.ReadFile(record->handle, record->buffer.get(), 1);
+  if (!read.ok()) RaiseSystemError(record, FileOperation::kRead, read.error);
+  record->position = 0;
+  record->count = static_cast<size_t>(read.value);
+  if (record->count == 0) {
+    record->at_end = true;
+    return 0;
+  }
+  if (record->buffer[0] == kEndOfData) {
+    record->count = 0;
+    record->mark_held = true;
+  }
+  return 1;
 }
 
 // One system read into the buffer. On a disk file the data ends at the first 0x1A, so the
@@ -475,7 +529,6 @@ void Channels::Flush(Record* record, bool closing) {
 // One system write of the bytes waiting in the buffer, then `more`.
 void Channels::WriteOut(Record* record, std::string_view more, bool closing) {
   size_t size = record->position + more.size();
-  ReserveAhead(record, size);
   std::string_view pieces[] = {
       {reinterpret_cast<const char*>(record->buffer.get()), record->position}, more};
   host::SysResult written =
@@ -489,22 +542,6 @@ void Channels::WriteOut(Record* record, std::string_view more, bool closing) {
     RaiseSystemError(record, FileOperation::kWrite, written.error);
   }
   record->position = 0;
-  if (record->write_offset >= 0) record->write_offset += written.value;
-}
-
-// Only a request: a file system without it, or a disk without the room, takes the writes as
-// before, and what is set aside is given back when the file is closed.
-void Channels::ReserveAhead(Record* record, size_t size) {
-  if (record->write_offset < 0 || !record->reserving) return;
-  if (record->write_offset + static_cast<int64_t>(size) <= record->reserved_end) return;
-  record->reserved = true;
-  host::SysResult reserved = host_.ReserveFileSpace(record->handle, record->write_offset, kReserveAhead);
-  record->reserving = reserved.ok();
-  record->reserved_end = record->write_offset + kReserveAhead;
-}
-
-void Channels::GiveBackReserved(Record* record) {
-  if (record->reserved) host_.ReleaseFileSpace(record->handle);
 }
 
 size_t Channels::WaitingBytes(int channel) { return WritableRecord(channel)->position; }
@@ -540,7 +577,6 @@ void Channels::CloseChannel(int channel) {
   Record* record = Find(channel);
   if (record == nullptr) return;
   if (record->writing()) Flush(record, true);
-  GiveBackReserved(record);
   int handle = record->handle;
   bool character_device = record->character_device;
   FreeRecord(record);
@@ -594,6 +630,9 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
 
 // Only plain files are deleted. A symbolic link is removed itself; its target stays.
 void Channels::DeleteEntry(const std::string& host_path, const ByteString& full_path, const FileIdentity* only) {
+  // A name through a descriptor (/dev/stdin) is an open stream, not an entry of a directory:
+  // the empty file it gave is not the user's to lose, and the links it passes are kept.
+  if (only != nullptr && PassesThroughDescriptor(host_, host_path)) return;
   host::FileInfo info;
   if (!host_.Status(host_path, info).ok() || info.type != host::FileType::kRegular) end_.RaiseError(kFileNotFound);
   FileIdentity identity{info.device, info.inode};

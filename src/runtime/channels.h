@@ -63,6 +63,9 @@ class Channels final : public ChannelCloser {
   void DeleteFiles(std::string_view name, const FileIdentity& only);
   // The host file of an open disk channel; nothing for a device.
   std::optional<FileIdentity> IdentityOf(int channel) const;
+  // The FIFO a name leads to, found by looking only: nothing is opened or reported, and a name
+  // that would be refused, or that leads to anything else, gives nothing.
+  std::optional<FileIdentity> FifoNamed(std::string_view name);
 
   // For a reader that splits lines itself: the channel's unread bytes, a buffer at a time.
   // The view is valid until the next call on the channel; it is empty once the data has
@@ -108,11 +111,14 @@ class Channels final : public ChannelCloser {
   [[noreturn]] void RaiseSystemError(Record* record, FileOperation operation, int system_error);
 
   void OpenDevice(const InterpretedName& name, int channel, Mode mode);
-  int OpenExistingForAppending(const std::string& path);
+  int OpenOutputFile(const std::string& path);
+  std::optional<int> OpenExistingOutputFile(const std::string& path);
+  bool CreateEmptyFile(const std::string& path, bool may_look_again);
   [[noreturn]] void RaiseAppendingRefusal(const std::string& path, int system_error);
-  void CreateEmptyFile(const std::string& path);
+  void ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity);
   void PlaceAppendPosition(Record* record);
 
+  uint32_t ProbeLength(Record* record);
   bool Refill(Record* record);
   bool TakeByte(Record* record, uint8_t& byte);
   Record* ReadableRecord(int channel, int writing_error);
@@ -121,8 +127,6 @@ class Channels final : public ChannelCloser {
   void PutBytes(Record* record, std::string_view bytes);
   void Flush(Record* record, bool closing);
   void WriteOut(Record* record, std::string_view more, bool closing);
-  void ReserveAhead(Record* record, size_t size);
-  void GiveBackReserved(Record* record);
   void DeleteMatches(const DiskName& name, const FileIdentity* only);
   void DeleteEntry(const std::string& host_path, const ByteString& full_path,
                    const FileIdentity* only);

@@ -56,6 +56,16 @@ ByteString JoinFullPath(const std::vector<std::string>& parts) {
   return full_path;
 }
 
+// How many parts of the current directory the parts of a full path still begin with, compared
+// in capitals.
+size_t SharedLeadingParts(const std::vector<std::string>& parts, const std::vector<std::string>& directory) {
+  size_t shared = 0;
+  while (shared < directory.size() && shared < parts.size() && EqualWithoutCase(parts[shared], directory[shared])) {
+    ++shared;
+  }
+  return shared;
+}
+
 }  // namespace
 
 char ToCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -88,39 +98,54 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
 
 InterpretedName NameInterpreter::Interpret(std::string_view name, NameUse use) {
   InterpretedName result;
-  if (use == NameUse::kOpening) result.device = LookUpDeviceWord(name);
-  if (result.device != Device::kNone) {
-    result.options = ByteString(name.substr(5));
-    return result;
-  }
-  result.disk = FormFullPath(name, use);
+  if (int refusal = InterpretInto(name, use, result)) end_.RaiseError(refusal);
   return result;
 }
 
-DiskName NameInterpreter::FormFullPath(std::string_view name, NameUse use) {
+std::optional<InterpretedName> NameInterpreter::Look(std::string_view name, NameUse use) {
+  InterpretedName result;
+  if (InterpretInto(name, use, result) != 0) return std::nullopt;
+  return result;
+}
+
+int NameInterpreter::InterpretInto(std::string_view name, NameUse use, InterpretedName& result) {
+  if (use == NameUse::kOpening) result.device = LookUpDeviceWord(name);
+  if (result.device != Device::kNone) {
+    result.options = ByteString(name.substr(5));
+    return 0;
+  }
+  return FormFullPath(name, use, result.disk);
+}
+
+int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& disk) {
   if (name.size() >= 2 && name[1] == ':') {
     // The host has the one drive C:.
-    if (ToCapital(name[0]) != 'C') end_.RaiseError(kDeviceUnavailable);
+    if (ToCapital(name[0]) != 'C') return kDeviceUnavailable;
     name.remove_prefix(2);
   }
-  DiskName disk;
-  if (name.empty() || !IsSeparator(name.front())) AddCurrentDirectory(disk);
+  std::vector<std::string> directory;  // the current directory's parts, for a relative name
+  if (name.empty() || !IsSeparator(name.front())) {
+    if (int refusal = AddCurrentDirectory(disk)) return refusal;
+    directory = disk.parts;
+  }
   while (!name.empty()) {
     size_t end = 0;
     while (end < name.size() && !IsSeparator(name[end])) ++end;
     std::string_view part = name.substr(0, end);
     name.remove_prefix(end);
     while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
-    if (!part.empty()) AddPart(disk, part, name.empty(), use);
+    if (part.empty()) continue;
+    if (int refusal = AddPart(disk, part, name.empty(), use)) return refusal;
   }
   disk.full_path = JoinFullPath(disk.parts);
-  if (disk.full_path.size() > kMaxFullPathLength) end_.RaiseError(kBadFileName);
-  return disk;
+  size_t shared = SharedLeadingParts(disk.parts, directory);
+  std::vector<std::string> counted(disk.parts.begin() + static_cast<std::ptrdiff_t>(shared), disk.parts.end());
+  return JoinFullPath(counted).size() > kMaxFullPathLength ? kBadFileName : 0;
 }
 
-void NameInterpreter::AddCurrentDirectory(DiskName& disk) {
+int NameInterpreter::AddCurrentDirectory(DiskName& disk) {
   std::string directory;
-  if (!host_.CurrentDirectory(directory).ok()) end_.RaiseError(kDeviceUnavailable);
+  if (!host_.CurrentDirectory(directory).ok()) return kDeviceUnavailable;
   std::string_view rest = directory;
   while (!rest.empty()) {
     size_t end = rest.find('/');
@@ -128,20 +153,22 @@ void NameInterpreter::AddCurrentDirectory(DiskName& disk) {
     if (end > 0) disk.parts.emplace_back(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
+  return 0;
 }
 
-void NameInterpreter::AddPart(DiskName& disk, std::string_view part, bool last, NameUse use) {
-  if (part == ".") return;
+int NameInterpreter::AddPart(DiskName& disk, std::string_view part, bool last, NameUse use) {
+  if (part == ".") return 0;
   if (part == "..") {
-    if (disk.parts.empty()) end_.RaiseError(kBadFileName);
+    if (disk.parts.empty()) return kBadFileName;
     disk.parts.pop_back();
-    return;
+    return 0;
   }
   // Three or more dots, a leading dot with more after it, or a second dot.
-  if (part.front() == '.' || std::count(part.begin(), part.end(), '.') > 1) end_.RaiseError(kBadFileName);
-  if (std::any_of(part.begin(), part.end(), IsRefusedByte)) end_.RaiseError(kBadFileName);
-  if (last && use == NameUse::kOpening && HasWildcard(part)) end_.RaiseError(kBadFileName);
+  if (part.front() == '.' || std::count(part.begin(), part.end(), '.') > 1) return kBadFileName;
+  if (std::any_of(part.begin(), part.end(), IsRefusedByte)) return kBadFileName;
+  if (last && use == NameUse::kOpening && HasWildcard(part)) return kBadFileName;
   disk.parts.emplace_back(part);
+  return 0;
 }
 
 std::string MatchEntry(const std::vector<std::string>& entries, std::string_view part) {

@@ -1,12 +1,17 @@
 // File names as the tool's users write them: a device word and a colon, or a disk file name
-// that becomes a `full path` (drive C:, "\" between parts, letters as capitals, at most 129
-// bytes). Refused names end the run with error 64 or 68 before any file is touched.
+// that becomes a `full path` (drive C:, "\" between parts, letters as capitals). Refused names
+// end the run with error 64 or 68 before any file is touched.
+//
+// A full path may hold at most 129 bytes, not counting, for a name that does not start at the
+// root, the parts of the current directory that it still begins with: the limit is on what the
+// user wrote, so that every name works in a deep directory.
 //
 // The host has one drive, C:, whose root is "/", and long names: there is no 8+3 cutting.
 // Besides the full path, a name keeps its parts as written, which is how they are looked up
 // on the host (exact match first, then without regard to case).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +46,15 @@ class NameInterpreter {
 
   // Device words are recognised for opening only; deleting allows wildcards in the last part.
   InterpretedName Interpret(std::string_view name, NameUse use);
+  // The same, silently: nothing for a name that would be refused.
+  std::optional<InterpretedName> Look(std::string_view name, NameUse use);
 
  private:
-  DiskName FormFullPath(std::string_view name, NameUse use);
-  void AddCurrentDirectory(DiskName& disk);
-  void AddPart(DiskName& disk, std::string_view part, bool last, NameUse use);
+  // Each gives the error that refuses the name, or 0.
+  int InterpretInto(std::string_view name, NameUse use, InterpretedName& result);
+  int FormFullPath(std::string_view name, NameUse use, DiskName& disk);
+  int AddCurrentDirectory(DiskName& disk);
+  int AddPart(DiskName& disk, std::string_view part, bool last, NameUse use);
 
   host::Host& host_;
   RunEnd& end_;

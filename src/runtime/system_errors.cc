@@ -8,19 +8,20 @@
 namespace varno1 {
 namespace {
 
-constexpr int kOperations = 8;
+constexpr int kOperations = 9;
 
 // Rows by refusal kind, columns by operation: open for reading, open for appending, create,
-// read, write, position, close, delete.
+// read, write, position, close, delete, lock.
 constexpr int kErrorTable[][kOperations] = {
-    /* not found      */ {53, 53, 53, 75, 75, 75, 75, 53},
-    /* path not found */ {76, 76, 76, 75, 75, 75, 75, 53},
-    /* access denied  */ {75, 75, 75, 75, 75, 75, 75, 75},
-    /* sharing        */ {70, 70, 70, 70, 70, 70, 70, 70},
-    /* no handle      */ {53, 75, 75, 75, 75, 75, 75, 53},
-    /* no memory      */ {7, 7, 7, 7, 7, 7, 7, 7},
-    /* no room        */ {75, 75, 67, 75, 61, 75, 75, 53},
-    /* other          */ {53, 75, 75, 75, 75, 75, 75, 53},
+    /* not found      */ {53, 53, 53, 75, 75, 75, 75, 53, 75},
+    /* path not found */ {76, 76, 76, 75, 75, 75, 75, 53, 75},
+    /* access denied  */ {75, 75, 75, 75, 75, 75, 75, 75, 75},
+    /* sharing        */ {70, 70, 70, 70, 70, 70, 70, 70, 70},
+    /* no handle      */ {53, 75, 75, 75, 75, 75, 75, 53, 75},
+    /* no memory      */ {7, 7, 7, 7, 7, 7, 7, 7, 7},
+    /* no room        */ {75, 75, 67, 75, 61, 75, 75, 53, 75},
+    /* exists         */ {53, 75, 75, 75, 75, 75, 75, 53, 75},
+    /* other          */ {53, 75, 75, 75, 75, 75, 75, 53, 75},
 };
 
 bool IsTransfer(FileOperation operation) {
@@ -55,6 +56,8 @@ RefusalKind ClassifyRefusal(int system_error) {
     case EDQUOT:
     case EFBIG:
       return RefusalKind::kNoRoom;
+    case EEXIST:
+      return RefusalKind::kExists;
     default:
       return RefusalKind::kOther;
   }

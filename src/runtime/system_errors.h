@@ -15,6 +15,7 @@ enum class FileOperation {
   kPosition,
   kClose,
   kDelete,
+  kLock,  // the output file held against other writers
 };
 
 enum class RefusalKind {
@@ -25,6 +26,7 @@ enum class RefusalKind {
   kNoHandle,         // no free handle
   kNoMemory,         // no room for a record
   kNoRoom,           // the disk or the directory is full
+  kExists,           // a name to be made is taken
   kOther,
 };
 

@@ -62,18 +62,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedName{"Pipe", "pipe:", 68, kDeviceUnavailable}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(Names, FullPathOf129BytesIsTakenAnd130IsRefused) {
-  TempDir dir;
-  // "C:" and the directory in capitals with "\" for "/", then "\" and the name.
-  size_t prefix = 2 + dir.path().size() + 1;
-  std::string longest(129 - prefix, 'n');
-  dir.Write("in.txt", "AB\r\n");
-  dir.Write(Capitals(longest), "AB\r\n");
-  EXPECT_EQ(dir.Run({.arguments = {longest, "out.txt", "4E00"}}).exit_code, 0);
-  ToolResult result = dir.Run({.arguments = {"in.txt", longest + "x", "4E00"}});
-  EXPECT_EQ(result.exit_code, 64);
+void ExpectRefusedAsOutput(const TempDir& dir, const std::string& name) {
+  ToolResult result = dir.Run({.arguments = {"in.txt", name, "4142"}});
+  EXPECT_EQ(result.exit_code, 64) << name.size();
   std::string report = Report(kBadFileName, kOpenOutput);
   EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.size() - report.size()), report);
+}
+
+// The limit is on what a name adds to the current directory, so that names work in a deep one:
+// `in.txt` counts as C:\IN.TXT. A name from the root counts whole.
+TEST(Names, FullPathLimitOf129BytesCountsWhatTheNameAdds) {
+  TempDir dir;
+  std::string deep;
+  while (dir.path().size() + 1 + deep.size() < 200) deep += std::string(deep.empty() ? "" : "/") + std::string(19, 'd');
+  std::filesystem::create_directories(dir.Path(deep));
+  dir.Write(deep + "/in.txt", "AB\r\n");
+  EXPECT_EQ(dir.Run({.arguments = {"in.txt", "out.txt", "4142"}, .directory = deep}).exit_code, 0);
+  EXPECT_EQ(dir.Read(deep + "/OUT.TXT"), std::string(36, ' ') + "AB" + std::string(36, ' ') + "\r\n");
+
+  // "C:\" and the name: 126 bytes of name are the most.
+  dir.Write("in.txt", "AB\r\n");
+  std::string longest(126, 'n');
+  EXPECT_EQ(dir.Run({.arguments = {"in.txt", longest, "4142"}}).exit_code, 0);
+  EXPECT_TRUE(dir.Exists(Capitals(longest)));
+  ExpectRefusedAsOutput(dir, longest + "x");
+
+  // From the root: "C:" and the directory in capitals with "\" for "/", then "\" and the name.
+  std::string from_root = dir.path() + "/" + std::string(129 - (2 + dir.path().size() + 1), 'r');
+  EXPECT_EQ(dir.Run({.arguments = {"in.txt", from_root, "4142"}}).exit_code, 0);
+  ExpectRefusedAsOutput(dir, from_root + "x");
 }
 
 TEST(Names, LowerCaseFileIsFoundThroughTheCapitalsOfTheCommandLine) {

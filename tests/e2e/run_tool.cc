@@ -73,7 +73,8 @@ ToolResult TempDir::Run(const ToolRun& run) const {
     setsid();
     int in = open(stdin_path.c_str(), O_RDONLY);
     int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(path_.c_str()) != 0) _exit(250);
+    std::string directory = run.directory.empty() ? path_ : path_ + "/" + run.directory;
+    if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(250);
     dup2(in, 0);
     dup2(out, 1);
     if (run.file_size_limit >= 0) {

@@ -3,6 +3,7 @@
 // `RunEnded`, so a test can run the tool's code up to its end and look at what it left.
 #pragma once
 
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <string>
@@ -27,6 +28,7 @@ class FakeHost : public host::Host {
   bool stdin_is_terminal = false;
   bool stdout_is_terminal = false;
   bool has_display = false;
+  std::optional<host::FileInfo> stdout_file;  // what standard output writes to; none: closed
   host::WindowSize size{80, 25};
   std::string stdin_bytes;
   std::deque<int> keys;
@@ -112,6 +114,13 @@ class FakeHost : public host::Host {
   host::SysResult Status(const std::string& p, host::FileInfo& i) override { return files_.Status(p, i); }
   host::SysResult LinkStatus(const std::string& p, host::FileInfo& i) override { return files_.LinkStatus(p, i); }
   host::SysResult StatusOf(int fd, host::FileInfo& i) override { return files_.StatusOf(fd, i); }
+  host::SysResult StandardOutputStatus(host::FileInfo& i) override {
+    if (!stdout_file) return host::SysResult::Error(EBADF);
+    i = *stdout_file;
+    return host::SysResult::Value(0);
+  }
+  host::SysResult ReadLink(const std::string& p, std::string& t) override { return files_.ReadLink(p, t); }
+  host::SysResult LockFile(int fd) override { return files_.LockFile(fd); }
   host::SysResult ListDirectory(const std::string& p, std::vector<std::string>& n) override { return files_.ListDirectory(p, n); }
   host::SysResult CurrentDirectory(std::string& p) override { return files_.CurrentDirectory(p); }
   host::SysResult ConfigureSerial(int fd, std::string_view o) override { return files_.ConfigureSerial(fd, o); }

@@ -38,8 +38,8 @@ using Errors = std::array<int, kErrnos.size()>;
 //                                     NOENT  NOTDIR  ACCES  PERM  ISDIR  TXTBSY  AGAIN  MFILE  NFILE  NOMEM  NOSPC  DQUOT  FBIG  ROFS  NXIO  NODEV  NOMEDIUM  MEDIUMTYPE  TIMEDOUT  IO  INVAL
 constexpr Errors kOpenInput         = {53,    76,     75,    75,   75,    70,     70,    53,    53,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 53};
 // A refusal other than "not found" is reported as it stands; "not found" means creating it,
-// which an existing file refuses.
-constexpr Errors kOpenOutput        = {75,    76,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
+// which finds the name taken: the file that is there is opened, and the run goes on.
+constexpr Errors kOpenOutput        = {0,     76,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
 // The output is not there: "not found" is what the system says of it anyway, and it is made.
 constexpr Errors kOpenMissingOutput = {0,     76,     53,    53,   53,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
 // The new output opened again once it is made: "not found" is now a refusal like any other.
@@ -88,7 +88,8 @@ struct Site {
 };
 
 const Site kSites[] = {
-    {"the input's directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", 1, &kNoCurrentDirectory, Output::kAsBefore},
+    {"look at the output's name: its directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", 1, &kGoesOn, Output::kAsBefore},
+    {"the input's directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", 2, &kNoCurrentDirectory, Output::kAsBefore},
     {"the output's directory", Scenario::kAppend, FileCall::kCurrentDirectory, "", kLast, &kNoCurrentDirectory, Output::kAsBefore},
     {"open the input", Scenario::kAppend, FileCall::kOpen, "IN.TXT", 1, &kOpenInput, Output::kAsBefore},
     {"open the input: what it is", Scenario::kAppend, FileCall::kStatusOf, "IN.TXT", 1, &kOpenInput, Output::kAsBefore},
@@ -97,6 +98,7 @@ const Site kSites[] = {
     {"length: back to the start", Scenario::kAppend, FileCall::kSeek, "IN.TXT", kLast, &kTransfer, Output::kAsBefore},
     {"open the output", Scenario::kAppend, FileCall::kOpen, "OUT.TXT", 1, &kOpenOutput, Output::kAsBefore},
     {"open the output: what it is", Scenario::kAppend, FileCall::kStatusOf, "OUT.TXT", 1, &kReopenCreated, Output::kAsBefore},
+    {"hold the output against other writers", Scenario::kAppend, FileCall::kLock, "OUT.TXT", 1, &kTransfer, Output::kAsBefore},
     {"appending: the output's end", Scenario::kAppend, FileCall::kSeek, "OUT.TXT", 1, &kTransfer, Output::kAsBefore},
     {"appending: the last 128 bytes", Scenario::kAppend, FileCall::kSeek, "OUT.TXT", 2, &kTransfer, Output::kAsBefore},
     {"appending: reading them", Scenario::kAppend, FileCall::kRead, "OUT.TXT", 1, &kTransfer, Output::kAsBefore},
@@ -110,11 +112,13 @@ const Site kSites[] = {
     {"close: the output", Scenario::kAppend, FileCall::kClose, "OUT.TXT", 1, &kTransfer, Output::kAll},
     {"close: the input", Scenario::kAppend, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAll},
     {"open the output that is not there", Scenario::kCreate, FileCall::kOpen, "OUT.TXT", 1, &kOpenMissingOutput, Output::kAsBefore},
-    {"look for the output's name", Scenario::kCreate, FileCall::kListDirectory, "", 1, &kGoesOn, Output::kAll},
+    {"look at the output's name", Scenario::kCreate, FileCall::kListDirectory, "", 1, &kGoesOn, Output::kAll},
+    {"look for the output's name", Scenario::kCreate, FileCall::kListDirectory, "", 2, &kGoesOn, Output::kAll},
     {"create the output", Scenario::kCreate, FileCall::kCreate, "OUT.TXT", 1, &kCreateOutput, Output::kAsBefore},
     {"close the new output", Scenario::kCreate, FileCall::kClose, "OUT.TXT", 1, &kTransfer, Output::kLeftEmpty},
     {"open the new output", Scenario::kCreate, FileCall::kOpen, "OUT.TXT", 2, &kReopenCreated, Output::kLeftEmpty},
     {"close: the new output", Scenario::kCreate, FileCall::kClose, "OUT.TXT", kLast, &kTransfer, Output::kAll},
+    {"empty input: look at the output's name", Scenario::kEmptyInput, FileCall::kListDirectory, "", 1, &kGoesOn, Output::kAsBefore},
     {"empty input: close it", Scenario::kEmptyInput, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
     {"empty input: delete it", Scenario::kEmptyInput, FileCall::kRemove, "IN.TXT", 1, &kDelete, Output::kAsBefore},
 };
@@ -295,15 +299,17 @@ TEST_F(FaultMatrix, EachCallFailingOnceEndsWithItsReport) {
       }
       EXPECT_TRUE(run.all_closed);
       EXPECT_TRUE(run.terminal_restored);
-      Output output = error == 0 ? Output::kAll : site.output;
+      // A run that goes on writes every line; an empty input is deleted and nothing written.
+      bool empty_input = site.scenario == Scenario::kEmptyInput;
+      Output output = error == 0 && !empty_input ? Output::kAll : site.output;
       if (output == Output::kAsBefore && site.scenario != Scenario::kAppend) {
         EXPECT_FALSE(dir_.Exists("OUT.TXT"));
       } else {
         EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(output, site.scenario, run));
       }
       // A failure while the empty input is closed or deleted leaves it in place.
-      if (site.scenario == Scenario::kEmptyInput) {
-        EXPECT_TRUE(dir_.Exists("IN.TXT"));
+      if (empty_input) {
+        EXPECT_EQ(dir_.Exists("IN.TXT"), error != 0);
       }
     }
   }
@@ -411,11 +417,12 @@ TEST_F(FaultMatrix, TerminalFaultsEndAsTheyMust) {
 
 // Names written in other letters than the files have are found by listing the directory.
 // When the listing cannot be read, the name is taken as written: the input is then not found,
-// and the output is a new file of that name beside the old one, which stays as it was.
+// and the output is a new file of that name beside the old one, which stays as it was. The
+// first listing is the look at the output's name for a FIFO, which then finds none.
 TEST_F(FaultMatrix, UnreadableListingsTakeTheNameAsWritten) {
   for (int error : kErrnos) {
     SCOPED_TRACE("errno " + std::to_string(error));
-    for (int nth : {1, 2}) {
+    for (int nth : {1, 2, 3}) {
       std::remove(dir_.Path("OUT.TXT").c_str());
       dir_.Write("in.txt", input_);
       dir_.Write("out.txt", kOldOutput);
@@ -432,8 +439,13 @@ TEST_F(FaultMatrix, UnreadableListingsTakeTheNameAsWritten) {
         }
       }
       EXPECT_TRUE(host.open_descriptors().empty());
-      EXPECT_EQ(dir_.Read("out.txt"), kOldOutput);
       if (nth == 1) {
+        EXPECT_EQ(exit_code, 0);
+        EXPECT_EQ(dir_.Read("out.txt"), Appended(kOldOutput, ContextLines(kLines)));
+        continue;
+      }
+      EXPECT_EQ(dir_.Read("out.txt"), kOldOutput);
+      if (nth == 2) {
         EXPECT_EQ(exit_code, kFileNotFound);
         EXPECT_FALSE(dir_.Exists("OUT.TXT"));
       } else {

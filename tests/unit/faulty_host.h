@@ -41,6 +41,8 @@ enum class FileCall {
   kListDirectory,
   kCurrentDirectory,
   kConfigureSerial,
+  kLock,
+  kReadLink,
 };
 
 struct Fault {
@@ -116,6 +118,14 @@ class FaultyHost : public FakeHost {
   host::SysResult StatusOf(int fd, host::FileInfo& i) override {
     if (const Fault* f = Hit(FileCall::kStatusOf, NameOf(fd))) return host::SysResult::Error(f->error);
     return FakeHost::StatusOf(fd, i);
+  }
+  host::SysResult LockFile(int fd) override {
+    if (const Fault* f = Hit(FileCall::kLock, NameOf(fd))) return host::SysResult::Error(f->error);
+    return FakeHost::LockFile(fd);
+  }
+  host::SysResult ReadLink(const std::string& p, std::string& t) override {
+    if (const Fault* f = Hit(FileCall::kReadLink, p)) return host::SysResult::Error(f->error);
+    return FakeHost::ReadLink(p, t);
   }
   host::SysResult ListDirectory(const std::string& p, std::vector<std::string>& n) override {
     if (const Fault* f = Hit(FileCall::kListDirectory, p)) return host::SysResult::Error(f->error);

@@ -81,7 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"OtherDrive", "d:\\x", kOpen, "", 68},
         NameCase{"FullPathOf129", "/" + std::string(126, 'a'), kOpen, "C:\\" + std::string(126, 'A'), 0},
         NameCase{"FullPathOf130", "/" + std::string(127, 'a'), kOpen, "", 64},
-        NameCase{"LimitIsOnTheResolvedPath", "/" + std::string(130, 'a') + "/../b", kOpen, "C:\\B", 0}),
+        NameCase{"LimitIsOnTheResolvedPath", "/" + std::string(130, 'a') + "/../b", kOpen, "C:\\B", 0},
+        // A relative name counts without the parts of the current directory it still begins with.
+        NameCase{"RelativeOf129", std::string(126, 'a'), kOpen, "C:\\WORK\\DIR\\" + std::string(126, 'A'), 0},
+        NameCase{"RelativeOf130", std::string(127, 'a'), kOpen, "", 64},
+        NameCase{"DriveRelativeOf130", "c:" + std::string(127, 'a'), kOpen, "", 64},
+        NameCase{"UpOneOf129", "../" + std::string(126, 'a'), kOpen, "C:\\WORK\\" + std::string(126, 'A'), 0},
+        NameCase{"UpOneOf130", "../" + std::string(127, 'a'), kOpen, "", 64},
+        NameCase{"BackIntoTheDirectoryInOtherLetters", "../dir/" + std::string(126, 'a'), kOpen,
+                 "C:\\WORK\\DIR\\" + std::string(126, 'A'), 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(FullPath, CurrentDirectoryThatCannotBeHadIsDeviceUnavailable) {
