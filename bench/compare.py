@@ -310,10 +310,11 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   without marker lines costs two passes over blocks with context lines, on the threads.
 - With the frequent key the output is 1.1 to 3.2 times the input, and writing it into the page
   cache of a new file is one stream of 128 KiB writes that no thread can share (the file
-  system serialises writes to one file). It takes about as long as grep's whole run;
-  asking the file system to set aside room 8 MiB ahead of the writes (given back at closing)
-  makes them a third faster. The threads keep the stream busy as long as each holds its
-  block's context lines whole: 512 KiB each, which is what bounds the memory.
+  system serialises writes to one file). It takes about as long as grep's whole run. Room set
+  aside 8 MiB ahead of the writes made them about a fifth faster, but giving back what was not
+  used could cut bytes another writer had appended, so no room is set aside. The threads keep
+  the stream busy as long as each holds its block's context lines whole: 512 KiB each, which
+  is what bounds the memory.
 - Peak memory is the threads' buffers as far as they are used: about 3.5 MiB on 1 MB, a little
   more on a large text, whose largest block has more context lines (4.0 to 4.4 MiB on 512 MB),
   and 7.2 MiB on a text of nothing but the key in lines of up to 32,000 bytes (an output 41

@@ -376,5 +376,102 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
                                            WriteFault{"DeviceGone", true, EPIPE, 57}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// --- opening the output, and the files that are not what their size or name says -----------
+
+// A size of 0 is not taken for empty before a read has found nothing (a /proc file has content
+// and no size, and cannot be positioned at its end). Such a text is then read in order.
+TEST_F(ChannelsTest, FileOfSizeZeroIsMeasuredByAReadAndThenReadInOrder) {
+  channels().OpenForReading("/proc/self/status", 1);
+  EXPECT_EQ(channels().FileLength(1), 1u);
+  EXPECT_FALSE(channels().PositionedReading(1));
+  EXPECT_EQ(channels().ReadLine(1).substr(0, 5), "Name:");
+  dir.Write("empty.txt", "");
+  channels().OpenForReading("EMPTY.TXT", 2);
+  EXPECT_EQ(channels().FileLength(2), 0u);
+  EXPECT_TRUE(channels().AtEndOfFile(2));
+}
+
+// Not there when looked for, there when it is to be made: the file that is there is opened as
+// any existing output, appended to and never replaced; a read-only one is refused as usual.
+TEST_F(ChannelsTest, OutputThatAppearsBeforeItIsMadeIsOpenedAsTheFileThatIsThere) {
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only" : "writable");
+    FaultyHost racing;
+    Runtime run(racing);
+    run.console.Start();
+    dir.Write("OUT.TXT", "old\r\n");
+    chmod(dir.Path("OUT.TXT").c_str(), read_only ? 0444 : 0644);
+    racing.Fail(FileCall::kStatus, ENOENT, "OUT.TXT");
+    racing.Fail(FileCall::kOpen, ENOENT, "OUT.TXT");
+    int exit_code = ExitOf([&] {
+      run.channels.OpenForAppending("OUT.TXT", 2);
+      run.channels.WriteTextLine(2, "new");
+      run.channels.CloseAll();
+    });
+    EXPECT_EQ(exit_code, read_only ? 75 : -1);
+    EXPECT_EQ(dir.Read("OUT.TXT"), read_only ? "old\r\n" : "old\r\nnew\r\n");
+  }
+}
+
+// As a shell's ">" does: the link stays, and the file it leads to is made.
+TEST_F(ChannelsTest, OutputNamedThroughALinkThatLeadsNowhereMakesItsTarget) {
+  std::filesystem::create_directory(dir.Path("sub"));
+  ASSERT_EQ(symlink("sub/new.txt", dir.Path("LINK").c_str()), 0);
+  channels().OpenForAppending("LINK", 2);
+  channels().WriteTextLine(2, "line");
+  channels().CloseAll();
+  EXPECT_EQ(dir.Read("sub/new.txt"), "line\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("LINK")));
+}
+
+// The screen's text would land on the context lines.
+TEST_F(ChannelsTest, OutputThatIsTheFileStandardOutputWritesToIsAlreadyOpen) {
+  dir.Write("OUT.TXT", "old");
+  dir.Write("LOG.TXT", "");
+  for (const char* standard_output : {"LOG.TXT", "OUT.TXT"}) {
+    host::FileInfo info;
+    ASSERT_TRUE(host.Status(dir.Path(standard_output), info).ok());
+    host.stdout_file = info;
+    bool same = std::string(standard_output) == "OUT.TXT";
+    EXPECT_EQ(ExitOf([&] { channels().OpenForAppending("OUT.TXT", 2); }), same ? 55 : -1) << standard_output;
+    channels().CloseAll();
+  }
+  EXPECT_EQ(dir.Read("OUT.TXT"), "old");
+  EXPECT_TRUE(host.open_descriptors().empty());
+}
+
+// A lock held elsewhere is a sharing violation; the file is closed and left as it was.
+TEST_F(ChannelsTest, OutputHeldElsewhereIsPermissionDenied) {
+  dir.Write("OUT.TXT", "old\x1A");
+  host.Fail(FileCall::kLock, EAGAIN, "OUT.TXT");
+  EXPECT_EQ(ExitOf([&] { channels().OpenForAppending("OUT.TXT", 2); }), 70);
+  EXPECT_EQ(dir.Read("OUT.TXT"), "old\x1A");
+  EXPECT_TRUE(host.open_descriptors().empty());
+}
+
+// A name through a descriptor is an open stream: the empty-file rule deletes neither the link
+// nor the file, while the same file named by its entry is deleted.
+TEST_F(ChannelsTest, EmptyFileNamedThroughADescriptorIsNotDeleted) {
+  dir.Write("empty.txt", "");
+  int fd = open(dir.Path("empty.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), dir.Path("stream").c_str()), 0);
+  ASSERT_EQ(symlink("stream", dir.Path("link").c_str()), 0);
+  for (const char* name : {"stream", "link"}) {
+    channels().OpenForReading(name, 1);
+    FileIdentity measured = *channels().IdentityOf(1);
+    channels().CloseChannel(1);
+    channels().DeleteFiles(name, measured);
+    EXPECT_TRUE(dir.Exists(name));
+    EXPECT_TRUE(dir.Exists("empty.txt"));
+  }
+  close(fd);
+  channels().OpenForReading("empty.txt", 1);
+  FileIdentity measured = *channels().IdentityOf(1);
+  channels().CloseChannel(1);
+  channels().DeleteFiles("empty.txt", measured);
+  EXPECT_FALSE(dir.Exists("empty.txt"));
+}
+
 }  // namespace
 }  // namespace varno1
