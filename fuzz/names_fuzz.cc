@@ -1,10 +1,12 @@
 // The name interpreter over arbitrary names, for opening and for deleting: a name is either
-// refused with error 64 or 68, or becomes a device, or a full path of at most 129 bytes in
-// the drive C: form (capitals, one "\" between parts, no "." or ".." part, no refused byte)
-// that interprets to itself again; a wildcard in the last part as written refuses an opening.
-// Only the current directory is asked of the system.
+// refused with error 64 or 68, or becomes a device, or a full path in the drive C: form
+// (capitals, one "\" between parts, no "." or ".." part, no refused byte) of at most 129 bytes
+// besides the current directory, that interprets to itself again unless it is longer than 129
+// bytes from the root; a wildcard in the last part as written refuses an opening. Looking at a
+// name silently agrees with interpreting it. Only the current directory is asked of the system.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fuzz_support.h"
@@ -15,17 +17,19 @@
 namespace varno1::fuzz {
 namespace {
 
+constexpr std::string_view kDirectory = "/home/user/texts";
+
 class FixedDirectoryHost : public testing::FakeHost {
  public:
   host::SysResult CurrentDirectory(std::string& path) override {
-    path = "/home/user/texts";
+    path = kDirectory;
     return host::SysResult::Value(0);
   }
 };
 
 void CheckFullPath(const DiskName& disk) {
   const ByteString& path = disk.full_path;
-  FUZZ_CHECK(path.size() <= kMaxFullPathLength);
+  FUZZ_CHECK(path.size() <= kMaxFullPathLength + kDirectory.size());
   FUZZ_CHECK(path.rfind("C:\\", 0) == 0);
   FUZZ_CHECK(path.find("\\\\") == std::string::npos);
   FUZZ_CHECK(path.size() == 3 || path.back() != '\\');
@@ -49,12 +53,15 @@ void CheckName(const std::string& name, NameUse use) {
   Runtime runtime(host);
   NameInterpreter names(host, runtime.end);
   InterpretedName interpreted;
+  std::optional<InterpretedName> looked = names.Look(name, use);
   try {
     interpreted = names.Interpret(name, use);
   } catch (const testing::RunEnded& ended) {
     FUZZ_CHECK(ended.exit_code == kBadFileName || ended.exit_code == kDeviceUnavailable);
+    FUZZ_CHECK(!looked);
     return;
   }
+  FUZZ_CHECK(looked && looked->device == interpreted.device && looked->disk.full_path == interpreted.disk.full_path);
   if (interpreted.device != Device::kNone) {
     FUZZ_CHECK(use == NameUse::kOpening && name.size() >= 5 && name[4] == ':');
     return;
@@ -66,13 +73,15 @@ void CheckName(const std::string& name, NameUse use) {
   FUZZ_CHECK(use == NameUse::kDeleting || last.find_first_of("*?") == std::string_view::npos);
   CheckFullPath(interpreted.disk);
   // The full path is a name of its own that means the same file. (A wildcard part followed by
-  // "." is taken when opening, but the full path then ends in the wildcard and is refused.)
+  // "." is taken when opening, but the full path then ends in the wildcard and is refused; and
+  // from the root the whole path counts.)
   const ByteString& full_path = interpreted.disk.full_path;
   bool wildcard_last = full_path.find_first_of("*?", full_path.rfind('\\')) != std::string::npos;
+  bool too_long_from_root = full_path.size() > kMaxFullPathLength;
   try {
     FUZZ_CHECK(names.Interpret(full_path, use).disk.full_path == full_path);
   } catch (const testing::RunEnded& ended) {
-    FUZZ_CHECK(use == NameUse::kOpening && wildcard_last && ended.exit_code == kBadFileName);
+    FUZZ_CHECK(ended.exit_code == kBadFileName && (too_long_from_root || (use == NameUse::kOpening && wildcard_last)));
   }
 }
 
