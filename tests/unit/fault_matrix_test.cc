@@ -119,6 +119,7 @@ const Site kSites[] = {
     {"open the new output", Scenario::kCreate, FileCall::kOpen, "OUT.TXT", 2, &kReopenCreated, Output::kLeftEmpty},
     {"close: the new output", Scenario::kCreate, FileCall::kClose, "OUT.TXT", kLast, &kTransfer, Output::kAll},
     {"empty input: look at the output's name", Scenario::kEmptyInput, FileCall::kListDirectory, "", 1, &kGoesOn, Output::kAsBefore},
+    {"empty input: the read that finds it empty", Scenario::kEmptyInput, FileCall::kRead, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
     {"empty input: close it", Scenario::kEmptyInput, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
     {"empty input: delete it", Scenario::kEmptyInput, FileCall::kRemove, "IN.TXT", 1, &kDelete, Output::kAsBefore},
 };
