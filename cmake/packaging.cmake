@@ -13,7 +13,22 @@ set(VARNO1_PACKAGE_FILES ${PROJECT_BINARY_DIR}/package-files)
 install(TARGETS varno1 RUNTIME DESTINATION bin COMPONENT tool)
 install(FILES doc/varno1.1 DESTINATION share/man/man1 COMPONENT tool)
 
-# The portable archive: the default installation and these.
+# Each package carries its tool stripped. GNU strip first: llvm-strip cannot strip a static
+# glibc binary.
+find_program(VARNO1_STRIP NAMES strip llvm-strip REQUIRED)
+# Installs `target` as bin/varno1 of `component` and strips it; the arguments after the
+# component name what strip removes besides the symbols.
+function(varno1_install_stripped target component)
+  install(TARGETS ${target} RUNTIME DESTINATION bin COMPONENT ${component} EXCLUDE_FROM_ALL)
+  list(JOIN ARGN " " options)
+  install(CODE "execute_process(COMMAND \"${VARNO1_STRIP}\" ${options}
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/varno1\" COMMAND_ERROR_IS_FATAL ANY)"
+    COMPONENT ${component} EXCLUDE_FROM_ALL)
+endfunction()
+
+# The portable archive.
+varno1_install_stripped(varno1 archive)
+install(FILES doc/varno1.1 DESTINATION share/man/man1 COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES README.md LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 # The Debian package. Its documentation is compressed without names or timestamps, so that the
@@ -40,12 +55,8 @@ add_custom_target(varno1_package_files ALL DEPENDS
   ${VARNO1_PACKAGE_FILES}/varno1.1.gz ${VARNO1_PACKAGE_FILES}/changelog.gz
   ${VARNO1_PACKAGE_FILES}/copyright)
 
-install(TARGETS varno1_dynamic RUNTIME DESTINATION bin COMPONENT debian EXCLUDE_FROM_ALL)
 # Stripped as Debian strips its executables: the symbols, and the compiler's notes with them.
-install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-    --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/varno1\"
-    COMMAND_ERROR_IS_FATAL ANY)"
-  COMPONENT debian EXCLUDE_FROM_ALL)
+varno1_install_stripped(varno1_dynamic debian --remove-section=.comment --remove-section=.note)
 # Lintian's notes on the package, with the reasons.
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME varno1
   COMPONENT debian EXCLUDE_FROM_ALL)
@@ -66,7 +77,6 @@ and appends a keyword-in-context line for every aligned occurrence of one
 character to an output file, the character always in the same column.
 On a UTF-8 terminal, run it under luit to type the character at its prompt.]=])
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
-set(CPACK_STRIP_FILES ON)
 # Directories as Debian and every unpacking user expect them, whatever the umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

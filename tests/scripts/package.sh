@@ -24,6 +24,13 @@ make_package() {
 is_dynamic() { readelf -l "$1" | grep -q 'Requesting program interpreter'; }
 is_stripped() { ! readelf -S "$1" | grep -q '\.symtab'; }
 
+# The packages are made from a release build; a sanitizer build links the tool dynamically and
+# with its run-time, which is no package to hand out.
+if is_dynamic "$binary"; then
+  echo "skipped: $binary is not linked statically, so this build makes no release packages"
+  exit 77
+fi
+
 # 1. The portable archive: one top directory with the tool, the manual page, README.md, LICENSE.
 archive=$(make_package TGZ 'varno1-*-linux-*.tar.gz')
 mkdir "$work/unpacked"
