@@ -2,7 +2,8 @@
 # The packages that cpack makes are fit to hand out: the Debian package passes lintian with no
 # error or warning and carries the licence and a changelog of its own version; the portable
 # archive unpacks into one directory whose static binary runs the sample as the built tool does.
-# Without lintian the Debian half is skipped (exit 77), except in CI, where it fails.
+# Without lintian the Debian half is skipped (exit 77), except in CI, where it fails; builds
+# that link the tool dynamically (the sanitizer builds) make no release packages and skip it all.
 # Usage: bash package.sh BINARY SOURCE_DIR BUILD_DIR
 set -euo pipefail
 binary=$(realpath "$1") source_dir=$2 build_dir=$3
@@ -21,8 +22,9 @@ make_package() {
 }
 
 # True when the ELF file $1 asks for a program interpreter, that is, is linked dynamically.
-is_dynamic() { readelf -l "$1" | grep -q 'Requesting program interpreter'; }
-is_stripped() { ! readelf -S "$1" | grep -q '\.symtab'; }
+# (grep reads all of readelf's output, so that pipefail never sees readelf cut off.)
+is_dynamic() { readelf -l "$1" | grep 'Requesting program interpreter' >/dev/null; }
+is_stripped() { ! readelf -S "$1" | grep '\.symtab' >/dev/null; }
 
 # The packages are made from a release build; a sanitizer build links the tool dynamically and
 # with its run-time, which is no package to hand out.
