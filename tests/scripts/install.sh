@@ -54,7 +54,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Package)" = varno1 ] || fail "the package is not named varno1"
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 grep -qx './usr/bin/varno1' "$work/contents" || fail "the package lacks /usr/bin/varno1"
-grep -qx './usr/share/man/man1/varno1.1' "$work/contents" || fail "the package lacks the manual page"
+grep -qx './usr/share/man/man1/varno1.1.gz' "$work/contents" || fail "the package lacks the manual page"
 
 # 3. Install it into the system only when that cannot disturb anything: as root, with no varno1
 # package or binary already there; one test at a time holds the lock.
@@ -79,7 +79,7 @@ if installable; then
   if install_into_system; then
     [ "$(PATH=/usr/bin:/bin command -v varno1)" = /usr/bin/varno1 ] || fail "varno1 not on PATH"
     check_usage_run /usr/bin/varno1
-    [ -f /usr/share/man/man1/varno1.1 ] || fail "the manual page was not installed"
+    [ -f /usr/share/man/man1/varno1.1.gz ] || fail "the manual page was not installed"
     dpkg -r varno1 >/dev/null 2>&1 || fail "dpkg -r varno1 failed"
     installed_package=
     [ ! -e /usr/bin/varno1 ] || fail "dpkg -r left /usr/bin/varno1 behind"
