@@ -519,7 +519,10 @@ bool Scan::TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome) {
     case Region::Kind::kReadFailure:
       // The region before read this block's first bytes; when only this read failed, the
       // failure is placed inside the line that runs into the block.
-      RaiseReadFailure(outcome.read_error, block != 0);
+      if (block != 0) RaiseReadFailure(outcome.read_error, true);
+      // The first block's bytes before the bad spot hold lines of their own, which reading in
+      // order writes before it meets the failure.
+      [[fallthrough]];
     case Region::Kind::kTooLong:
       StopWorkers();
       ScanRestInOrder(outcome.start, tag_);

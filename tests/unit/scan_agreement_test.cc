@@ -203,16 +203,24 @@ TEST_F(ScanAgreement, FullDiskAtAWindowOrAtATag) {
   std::signal(SIGXFSZ, old_handler);
 }
 
-// A file with one unreadable byte: every read that takes it in fails, as a bad sector does.
+// A file with one unreadable byte, as a bad sector is: a read that starts before it gives the
+// bytes up to it, one that starts at it or after it in the same call fails.
 class BadSpotHost : public FakeHost {
  public:
   explicit BadSpotHost(int64_t bad) : bad_(bad) {}
   host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
-    if (Covers(lseek(fd, 0, SEEK_CUR), n)) return host::SysResult::Error(EIO);
+    int64_t offset = lseek(fd, 0, SEEK_CUR);
+    if (Covers(offset, n)) {
+      if (offset == bad_) return host::SysResult::Error(EIO);
+      n = static_cast<size_t>(bad_ - offset);
+    }
     return FakeHost::ReadFile(fd, b, n);
   }
   host::SysResult ReadFileAt(int fd, int64_t o, uint8_t* b, size_t n) override {
-    if (Covers(o, n)) return host::SysResult::Error(EIO);
+    if (Covers(o, n)) {
+      if (o == bad_) return host::SysResult::Error(EIO);
+      n = static_cast<size_t>(bad_ - o);
+    }
     return FakeHost::ReadFileAt(fd, o, b, n);
   }
 
@@ -226,7 +234,7 @@ class BadSpotHost : public FakeHost {
 // The scan spread over threads meets an unreadable block after the same context lines, at
 // the same step, as the scan in one thread that reads the blocks in order: where the block
 // starts inside a line or between lines, where a region read the start of the failing block
-// successfully, and in the first block.
+// successfully, and in the first block, whose lines before the bad spot are written.
 TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   const int64_t block = static_cast<int64_t>(Channels::DiskBlockSize());
   std::mt19937 rng(2212);
@@ -238,7 +246,7 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   // A block that starts right after a line end, for the step between lines.
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
   ParallelPlan plan = DefaultParallelPlan(4, std::nullopt);  // three workers
-  for (int64_t bad : {int64_t{0}, int64_t{77}, block - 1, block, block + 1, block + 5000,
+  for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1, block + 5000,
                       2 * block, 2 * block + 200000, 3 * block + 9}) {
     BadSpotHost in_order_host(bad), parallel_host(bad);
     Outcome in_order = Run(in_order_host, &Scan, text, "XX", "", kDefaultTextStorage);
