@@ -21,12 +21,30 @@ KeyMode ModeFor(std::string_view key) {
 }
 
 
-// The first CR or NUL in [p, end), or `end`.
+// The first CR or NUL in [p, end), or `end`. Searched in windows that grow, so that finding
+// one costs a few times the bytes before it, however far the other one lies.
 const char* FindCrOrNul(const char* p, const char* end) {
-  const void* cr = std::memchr(p, kCr, static_cast<size_t>(end - p));
-  const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
-  const void* nul = std::memchr(p, '\0', static_cast<size_t>(stop - p));
-  return nul != nullptr ? static_cast<const char*>(nul) : stop;
+  constexpr size_t kFirstWindow = 64;
+  constexpr size_t kLargestWindow = 16384;
+  for (size_t window = kFirstWindow; p != end; window = std::min(2 * window, kLargestWindow)) {
+    size_t size = std::min(window, static_cast<size_t>(end - p));
+    const void* cr = std::memchr(p, kCr, size);
+    size_t before = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : size;
+    if (const void* nul = std::memchr(p, '\0', before)) return static_cast<const char*>(nul);
+    if (cr != nullptr) return static_cast<const char*>(cr);
+    p += size;
+  }
+  return end;
+}
+
+// The first byte in [p, end) that is not NUL, or `end`: a run of them is passed a word at a time.
+const char* SkipNuls(const char* p, const char* end) {
+  for (uint64_t word = 0; end - p >= 8; p += 8) {
+    std::memcpy(&word, p, sizeof word);
+    if (word != 0) break;
+  }
+  while (p != end && *p == '\0') ++p;
+  return p;
 }
 
 }  // namespace
@@ -271,7 +289,10 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
     }
     if (c == '\0') {
       last_taken_ = c;
-    } else if (last_taken_ != kLf) {
+      p = SkipNuls(p, end);
+      continue;
+    }
+    if (last_taken_ != kLf) {
       pending_cr_ = true;
     } else {
       TakeContent(p, 1);  // a CR after a LF is line content
