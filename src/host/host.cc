@@ -1,6 +1,8 @@
 #include "host/host.h"
 
 #include <cerrno>
+#include <system_error>
+#include <utility>
 
 namespace varno1::host {
 
@@ -14,5 +16,13 @@ SysResult Host::WriteFileGathered(int fd, std::span<const std::string_view> piec
 SysResult Host::ReserveFileSpace(int, int64_t, int64_t) { return SysResult::Error(ENOTSUP); }
 
 SysResult Host::ReleaseFileSpace(int) { return SysResult::Error(ENOTSUP); }
+
+std::optional<std::thread> Host::StartThread(std::function<void()> work) {
+  try {
+    return std::thread(std::move(work));
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
 
 }  // namespace varno1::host

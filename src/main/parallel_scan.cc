@@ -9,8 +9,8 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -385,17 +385,30 @@ void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
   }
 }
 
+// Starts as many of the planned workers as the system has memory and threads for, and the
+// scan goes on with those; false when fewer than two started, all stopped and freed again. A
+// worker takes all its memory here, on this thread: once started it asks for none.
 bool Scan::StartWorkers() {
   try {
-    for (int i = 0; i < plan_.workers; ++i) workers_.push_back(std::make_unique<Worker>(*this, i));
-    for (auto& worker : workers_) threads_.emplace_back([&worker] { worker->Run(); });
-  } catch (const std::system_error&) {
-    start_.count_down();
-    StopWorkers();
-    return false;
+    workers_.reserve(static_cast<size_t>(plan_.workers));
+    threads_.reserve(static_cast<size_t>(plan_.workers));
+    for (int i = 0; i < plan_.workers; ++i) {
+      workers_.push_back(std::make_unique<Worker>(*this, i));
+      Worker* worker = workers_.back().get();
+      std::optional<std::thread> thread = runtime_.host.StartThread([worker] { worker->Run(); });
+      if (!thread) break;
+      threads_.push_back(std::move(*thread));
+    }
+  } catch (const std::bad_alloc&) {
   }
+  workers_.resize(threads_.size());
+  // The workers take their blocks by the count that started, once they begin.
+  plan_.workers = static_cast<int>(workers_.size());
   start_.count_down();
-  return true;
+  if (workers_.size() >= 2) return true;
+  StopWorkers();
+  workers_.clear();
+  return false;
 }
 
 void Scan::StopWorkers() {

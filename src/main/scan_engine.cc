@@ -62,7 +62,9 @@ ScanEngine::ScanEngine(std::string_view key, LineLimits limits, ScanOutput& outp
       mode_(ModeFor(key)),
       classify_(ClassifierFor(mode_)),
       limits_(limits),
-      output_(output) {}
+      output_(output),
+      line_(new char[kMaxLineLength + 1]),
+      padded_(new char[kMaxScannedLine + 2 * kMargin]) {}
 
 void ScanEngine::Feed(std::string_view block) {
   const char* p = block.data();
@@ -201,7 +203,7 @@ inline void ScanEngine::TakeCandidate(LineState& line, const char* p, const char
 void ScanEngine::FinishLine(LineState line, const char* line_end) {
   size_t length = static_cast<size_t>(line_end - line.start);
   if (line.has_nul) {
-    char* compacted = LineBuffer();
+    char* compacted = line_.get();
     size_t kept = 0;
     for (const char* p = line.start; p != line_end; ++p) {
       if (*p == '\0') continue;
@@ -309,19 +311,14 @@ void ScanEngine::TakeContent(const char* bytes, size_t size) {
   }
   if (line_length_ <= kMaxLineLength) {
     size_t kept = std::min(size, kMaxLineLength + 1 - line_length_);
-    std::memcpy(LineBuffer() + line_length_, bytes, kept);
+    std::memcpy(line_.get() + line_length_, bytes, kept);
     line_length_ += kept;
   }
   last_taken_ = bytes[size - 1];
 }
 
-char* ScanEngine::LineBuffer() {
-  if (!line_) line_.reset(new char[kMaxLineLength + 1]);
-  return line_.get();
-}
-
 void ScanEngine::CompleteCarriedLine() {
-  std::string_view line(LineBuffer(), line_length_);
+  std::string_view line(line_.get(), line_length_);
   in_line_ = pending_cr_ = false;
   last_taken_ = 0;
   line_length_ = 0;
@@ -335,7 +332,6 @@ void ScanEngine::ScanLine(std::string_view line) {
     if (line.size() > kMaxScannedLine) return;
   }
   if (IsMarkerLine(line)) SetTagFrom(line);
-  if (!padded_) padded_.reset(new char[kMaxScannedLine + 2 * kMargin]);
   PadLine(line, padded_.get());
   std::string_view padded(padded_.get(), line.size() + 2 * kMargin);
   ForEachWrittenOccurrence(padded, key_, [&](size_t m) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <new>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -253,6 +255,42 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
     Outcome parallel = Run(parallel_host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
     EXPECT_EQ(parallel, in_order) << "unreadable byte at " << bad;
     EXPECT_NE(in_order.report.find("Device I/O error"), std::string::npos) << in_order.report;
+  }
+}
+
+// A host that starts the first `started` threads and then has no room for another: the system
+// refuses it, or the memory for it is refused.
+class ThreadLimitHost : public FakeHost {
+ public:
+  ThreadLimitHost(int started, bool refuse_memory) : left_(started), refuse_memory_(refuse_memory) {}
+  std::optional<std::thread> StartThread(std::function<void()> work) override {
+    if (left_-- > 0) return FakeHost::StartThread(std::move(work));
+    if (refuse_memory_) throw std::bad_alloc();
+    return std::nullopt;
+  }
+
+ private:
+  int left_;
+  bool refuse_memory_;
+};
+
+// Workers that cannot all be started leave the scan to those that did, or, with fewer than
+// two, to the calling thread alone: the same output and end as reading in order.
+TEST_F(ScanAgreement, ThreadsThatCannotStartLeaveTheScanToFewer) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    if (i % 37 == 0) text += "aT" + std::to_string(i % 100) + " marker\r\n";
+    text += std::string(static_cast<size_t>(i % 90), 'Y') + (i % 3 == 0 ? "XX" : "YY") + "\r\n";
+  }
+  Outcome plain = Run(&ScanLineByLine, text, "XX", "", kDefaultTextStorage);
+  for (bool refuse_memory : {false, true}) {
+    for (int started : {0, 1, 2, 3}) {
+      ThreadLimitHost host(started, refuse_memory);
+      Outcome parallel = Run(host, InParallel(ParallelPlan{5, 4096, 8192}), text, "XX", "",
+                             kDefaultTextStorage);
+      EXPECT_EQ(parallel, plain) << started << " threads started, "
+                                 << (refuse_memory ? "memory" : "a thread") << " refused";
+    }
   }
 }
 
