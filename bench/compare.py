@@ -29,7 +29,8 @@ def build():
     subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                     "-DVARNO1_BENCH=ON", "-DVARNO1_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", BUILD], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(BUILD, "varno1"), os.path.join(BUILD, "bench", "varno1_corpus")
+    return (os.path.join(BUILD, "varno1"), os.path.join(BUILD, "bench", "varno1_corpus"),
+            os.path.join(BUILD, "bench", "varno1_read_floor"))
 
 
 def make_corpus(generator, path, size, verse=False):
@@ -53,6 +54,18 @@ def timed(args, cwd, stdout=subprocess.DEVNULL, env=None):
     start = time.perf_counter()
     subprocess.run(args, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
     return time.perf_counter() - start
+
+
+def peak_kib(args, cwd):
+    """Peak resident KiB of a run (of its largest process, for a shell's pipe). Measured apart
+    from the timed runs: a child of this script counts the script's own pages until it execs."""
+    report = os.path.join(cwd, "PEAK")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + args, cwd=cwd,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(report) as f:
+        kib = int(f.read().strip().splitlines()[-1])
+    os.remove(report)
+    return kib
 
 
 def measure(tool, work, corpus, code, rounds):
@@ -169,7 +182,97 @@ def linear_cost(tool, work, generator, small, large, rounds):
     return start, fixed, marginal
 
 
-def target_rows(figures, marginal, memory, size):
+def alternate(commands, work, corpora, rounds):
+    """Runs the named commands in alternation, each after a sync, the removal of the files it
+    writes and a `cat` of the corpora; returns per name the median seconds and the peak KiB."""
+    seconds = {name: [] for name in commands}
+    for _ in range(rounds):
+        for name, (args, stdout) in commands.items():
+            for written in ("OUT.TXT", "FLOOR.TXT"):
+                if os.path.exists(os.path.join(work, written)):
+                    os.remove(os.path.join(work, written))
+            os.sync()
+            subprocess.run(["cat"] + corpora, stdout=subprocess.DEVNULL)
+            seconds[name].append(timed(args, work, stdout=stdout, env=dict(os.environ, LC_ALL="C")))
+    peak = {name: peak_kib(args, work) for name, (args, _) in commands.items()}
+    for written in ("OUT.TXT", "FLOOR.TXT"):
+        if os.path.exists(os.path.join(work, written)):
+            os.remove(os.path.join(work, written))
+    return {name: statistics.median(t) for name, t in seconds.items()}, peak
+
+
+def floor_rows(tool, read_floor, work, corpora, pipe_corpus, nul_corpus, rounds):
+    """The tool against what the machine cannot go below, on fewer processors and through a
+    pipe. Returns the table's lines, the targets as (what, figure, met) and the peak KiB of the
+    tool in every case."""
+    lines = ["| case | varno1 ms | against | its ms | ratio | target | varno1 peak KiB |",
+             "|---|---|---|---|---|---|---|"]
+    targets, peaks = [], {}
+    def add(case, med, peak, tool_name, other, limit, strict=True):
+        ratio = med[tool_name] / med[other]
+        met = ratio < limit if strict else ratio <= limit
+        lines.append(f"| {case} | {med[tool_name] * 1000:,.1f} | {other} | {med[other] * 1000:,.1f} "
+                     f"| {ratio:.2f} | {'<' if strict else '<='} {limit} | {peak[tool_name]:,} |")
+        targets.append((f"{case}: varno1 / {other} {'<' if strict else '<='} {limit}",
+                        f"{ratio:.2f}", met))
+        peaks[case] = peak[tool_name]
+    pipe_link = os.path.join(work, "STDIN.LNK")
+    if not os.path.lexists(pipe_link):
+        os.symlink("/dev/stdin", pipe_link)
+    null = subprocess.DEVNULL
+    for label, path, size, keys in corpora:
+        rare = keys["rare"]
+        med, peak = alternate({"varno1": ([tool, path, "OUT.TXT", rare], null),
+                               "read floor": ([read_floor, path], null)}, work, [path], rounds)
+        add(f"{label}, rare", med, peak, "varno1", "read floor", 2.0, strict=False)
+        if "verse" in label:
+            continue
+        frequent = keys["frequent"]
+        subprocess.run([tool, path, "OUT.TXT", frequent], cwd=work, stdout=null, check=True)
+        output = os.path.getsize(os.path.join(work, "OUT.TXT"))
+        med, peak = alternate({"varno1": ([tool, path, "OUT.TXT", frequent], null),
+                               "write floor": (["dd", "if=/dev/zero", "of=FLOOR.TXT", "bs=1M",
+                                                f"count={output}", "iflag=count_bytes",
+                                                "status=none"], null)}, work, [path], rounds)
+        add(f"{label}, frequent", med, peak, "varno1", "write floor", 1.15, strict=False)
+        for cpus in ("0", "0,1"):
+            for kind, limit in (("rare", 1.0), ("frequent", 1.2)):
+                code = keys[kind]
+                key = os.path.join(work, "KEY")
+                with open(key, "wb") as f:
+                    f.write(bytes.fromhex(code))
+                on = ["taskset", "-c", cpus]
+                med, peak = alternate({
+                    "varno1": (on + [tool, path, "OUT.TXT", code], null),
+                    "grep -c": (on + ["grep", "-c", "-F", "-f", key, path], subprocess.PIPE),
+                    "one thread": (["taskset", "-c", "0", tool, path, "OUT.TXT", code], null),
+                }, work, [path], rounds)
+                case = f"{label}, {kind}, taskset -c {cpus}"
+                add(case, med, peak, "varno1", "grep -c", limit, strict=kind == "rare")
+                if cpus != "0":
+                    add(case, med, peak, "varno1", "one thread", 1.05, strict=False)
+    label, path, size, keys = pipe_corpus
+    for kind in ("rare", "frequent"):
+        code = keys[kind]
+        key = os.path.join(work, "KEY")
+        with open(key, "wb") as f:
+            f.write(bytes.fromhex(code))
+        med, peak = alternate({
+            "varno1": (["sh", "-c", f"cat '{path}' | '{tool}' STDIN.LNK OUT.TXT {code}"], null),
+            "grep -c after cat": (["sh", "-c", f"cat '{path}' | grep -c -F -f KEY"], subprocess.PIPE),
+        }, work, [path], rounds)
+        add(f"{label} through a pipe, {kind}", med, peak, "varno1", "grep -c after cat", 1.1,
+            strict=False)
+    label, path, size, keys = nul_corpus
+    text = pipe_corpus[1]
+    med, peak = alternate({"varno1": ([tool, path, "OUT.TXT", keys["rare"]], null),
+                           "the same on text": ([tool, text, "OUT.TXT", keys["rare"]], null)},
+                          work, [path, text], rounds)
+    add(f"{label}, rare", med, peak, "varno1", "the same on text", 4.0, strict=False)
+    return lines, targets, peaks
+
+
+def target_rows(figures, marginal, memory, size, floor_targets, peaks):
     """The targets against this run's medians: (what, figure, met)."""
     def ratio(corpus, kind, peer):
         mbs = figures[(corpus, kind)]
@@ -191,6 +294,10 @@ def target_rows(figures, marginal, memory, size):
     rows.append((f"peak resident memory under 8 MiB, the same on {size} MB as on 1 MB (within 1 MiB)",
                  f"{large_kib:,} KiB, {small_kib:,} KiB",
                  max(k for _, k in memory) < 8 * 1024 and abs(large_kib - small_kib) < 1024))
+    rows += floor_targets
+    largest = max(peaks.values())
+    rows.append(("peak resident memory under 8 MiB in every case of the floors' table",
+                 f"{largest:,} KiB", largest < 8 * 1024))
     return ["| target | this run | met |", "|---|---|---|"] + [
         f"| {what} | {value} | {'yes' if met else 'no'} |" for what, value, met in rows]
 
@@ -201,7 +308,7 @@ def main():
     parser.add_argument("--size", type=int, default=512, help="size of the large corpora in MB")
     parser.add_argument("--no-readme", action="store_true")
     options = parser.parse_args()
-    tool, generator = build()
+    tool, generator, read_floor = build()
     large = options.size * MB
     lines = []
     figures = {}
@@ -225,6 +332,13 @@ def main():
                 line, figures[(index, kind)] = row(f"{label}, {kind}", size, keys[kind], times, output)
                 lines.append(line)
                 print(line, flush=True)
+        nul = os.path.join(work, "nul.txt")
+        with open(nul, "wb") as f:
+            f.write(bytes(64 * MB))
+        floor_lines, floor_targets, peaks = floor_rows(
+            tool, read_floor, work, [corpora[0], corpora[2]], corpora[1],
+            ("64 MiB of NUL bytes", nul, 64 * MB, corpora[1][3]), options.rounds)
+        print("\n".join(floor_lines), flush=True)
         start, fixed, marginal = linear_cost(tool, work, generator, corpora[1][1:], corpora[0][1:],
                                              options.rounds)
         small = os.path.join(work, "small.txt")
@@ -238,6 +352,9 @@ def main():
         keys = make_corpus(generator, ipb_corpus, 4 * MB)
         ipb = [(kind, instructions_per_byte(tool, work, ipb_corpus, keys[kind]))
                for kind in ("rare", "frequent")]
+    lines += ["", "Against the floors, on fewer processors, through a pipe and on NUL bytes "
+              "(medians of alternating rounds; `taskset` applies to both tools of a row, "
+              "\"one thread\" is the tool under `taskset -c 0`):", ""] + floor_lines
     lines += ["", "| peak resident memory | KiB |", "|---|---|"]
     lines += [f"| {label} | {kib:,} |" for label, kib in memory]
     lines += ["", "| instructions per input byte (callgrind, generated 4 MB) | |", "|---|---|"]
@@ -251,7 +368,7 @@ def main():
               + f"; cat, run after each of those, {marginal['cat'][0]:,.0f} and "
               f"{marginal['cat'][1]:,.0f} MB/s (a ratio of "
               f"{marginal['cat'][0] / marginal['cat'][1]:.2f}).", ""]
-    lines += target_rows(figures, marginal, memory, options.size)
+    lines += target_rows(figures, marginal, memory, options.size, floor_targets, peaks)
     table = "\n".join(lines)
     print(table)
     if not options.no_readme:
