@@ -4,11 +4,15 @@ the page cache, and the table of one run written to bench/README.md.
 
     python3 bench/compare.py [--rounds N] [--size MB] [--no-readme]
 
-Builds the release tool and the corpus generator (build-bench/), writes the corpora to a
-temporary folder (removed at the end), and runs, in alternation, `varno1 FILE OUT.TXT CODE`
-(output on the same file system), `LC_ALL=C grep -c -F` with the key's two bytes, and
-`cat FILE >/dev/null`. Prints medians, spread (min..max around the median), MB/s and ratios,
-peak resident memory (/usr/bin/time) and instructions per input byte (callgrind, small corpus).
+Builds the release tool, the corpus generator and the read floor (build-bench/), writes the
+corpora to a temporary folder (removed at the end), and runs, in alternation, `varno1 FILE
+OUT.TXT CODE` (output on the same file system), `LC_ALL=C grep -c -F` with the key's two bytes,
+and `cat FILE >/dev/null`. Then, each pair in alternation: the tool against the parallel-read
+floor (rare key) and the write floor of its output (frequent key), against `grep -c` and its own
+single thread under `taskset -c 0` and `-c 0,1`, through a pipe from `cat` against `cat | grep
+-c`, and on NUL bytes against text. Prints medians, spread (min..max around the median), MB/s
+and ratios, peak resident memory (/usr/bin/time) and instructions per input byte (callgrind,
+small corpus).
 """
 import argparse
 import os
@@ -392,6 +396,15 @@ cache and runs, alternating, {options.rounds} rounds of
 - `LC_ALL=C grep -c -F KEY FILE` with the key's two bytes,
 - `cat FILE >/dev/null`.
 
+A second table runs pairs in alternation the same way: the tool against the parallel-read floor
+(`bench/read_floor.cc`: as many threads as the processors the process may use pread the file in
+128 KiB blocks and touch one byte per cache line) with the rare key, and against the write floor
+(`dd bs=1M` of as many bytes as the frequent key's output, into a new file) with the frequent
+key; under `taskset -c 0` and `-c 0,1` against `grep -c` on the same processors and against the
+tool's own single thread (`taskset -c 0`); through a pipe, `cat FILE | varno1 STDIN.LNK ...` (a
+link to `/dev/stdin`) against `cat FILE | grep -c -F`, on the 64 MB corpus; and 64 MiB of NUL
+bytes against the 64 MB corpus. Its peak memory column is one more run of each case.
+
 Figures are medians in MB/s (MiB per second of input), with the spread of the fastest and the
 slowest run around the median; the ratios compare medians. "rare" is a code that never occurs,
 "frequent" the corpus's most frequent character (about 3.5 % of the characters of the generated
@@ -406,8 +419,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 
 ## What bounds the figures
 
-- varno1 scans with up to 8 threads (as many as there are cores): each takes a 128 KiB block of
-  the file in turn, reads it at its own position and scans the lines that begin in it, and the
+- varno1 scans with up to 8 threads, one fewer than the processors it may run on (its affinity
+  mask and its control group's CPU quota), and in one thread on one to three: each takes a
+  128 KiB block of the file in turn, reads it at its own position and scans the lines that begin in it, and the
   main thread writes their context lines in order. So the rare key costs the system's copy out
   of the page cache spread over the threads, which goes 1.3 to 2 times as fast as `cat` copies
   in one (less on short lines, which cost the scan more); the scan itself runs at about

@@ -26,14 +26,18 @@
 namespace varno1 {
 
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
-  // Eight workers read as fast as the system copies and keep the output file's writes busy
-  // with the most frequent character; each holds a block and its context lines, so more
-  // would only cost memory.
+  // Eight workers keep the output file's writes busy with the most frequent character; each
+  // holds a block and up to 512 KiB of its context lines, so that more would take a text of
+  // nothing but the key past 8 MiB.
   constexpr uint64_t kMostWorkers = 8;
+  // Two workers, each waiting with its block's lines until the writer has taken them, and the
+  // writer took longer than one thread alone with a frequent character.
+  constexpr uint64_t kFewestWorkers = 3;
   const size_t block = Channels::DiskBlockSize();
   uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
-  // The calling thread keeps a core of its own.
+  // The calling thread keeps a processor of its own.
   uint64_t cores_left = static_cast<uint64_t>(std::max(readers - 1, 0));
+  if (cores_left < kFewestWorkers) cores_left = 0;
   int workers = static_cast<int>(std::min({cores_left, kMostWorkers, blocks}));
   // The context lines of a block of prose with its most frequent character take up to three
   // times its size.
