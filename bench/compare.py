@@ -453,6 +453,24 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   possible marker line are passed over with their first line end and last line start only.
   The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
   over fresh text is the figure to watch.
+- Against the read floor (rare key, 512 MB): perf of the tool shows the system's copy out of
+  the page cache (`_copy_to_iter`, 31 % of the samples) and its page lookups (about 10 %), which
+  the floor pays too; the classifying pass 25 %, the line pass 5 %, the searches for 0x1A and
+  for a block's first line start 4 %, and the writing thread watching for the next block 12 %
+  (on a processor of its own: no wall time). So each worker's scan costs about as much as its
+  copy, and the tool has 8 workers where the floor has a thread per processor. With 14 workers
+  the rare key ran at 1.5 times the floor (verse 1.7), but the memory bound does not allow them:
+  with 512 KiB of kept lines each, a text of nothing but the key peaked at 8.9 MiB, and with
+  4 MiB shared out (292 KiB each) the sample's frequent key, whose blocks then no longer fit
+  whole and go to the writer in pieces, took three times as long (1,089 ms against 361 ms). A
+  pool of kept buffers that only the next blocks to be written may hold would let the rare key
+  use every processor within the bound; it is not built.
+- The frequent key on one to three processors: one thread scans and then writes, one after the
+  other; the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the
+  tool takes about 55 ms. Two workers and the writer on three processors took 75 ms, each
+  worker waiting with its block's lines until the writer took them, so threads start on four.
+- NUL bytes: a text of nothing else is one line that never ends, which the threaded scan leaves
+  to one thread in order, dropping each NUL byte as reading in order does.
 - Each round syncs the disk first, so that the output of the round before is not written
   back while the next run writes its own, and every run is preceded by a `cat` of its corpus:
   this machine gives cached pages back early, and a run that met a page on the disk measured

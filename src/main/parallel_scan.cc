@@ -404,6 +404,7 @@ bool Scan::StartWorkers() {
       threads_.push_back(std::move(*thread));
     }
   } catch (const std::bad_alloc&) {
+    // The workers started so far go on; one made without its thread is freed below.
   }
   workers_.resize(threads_.size());
   // The workers take their blocks by the count that started, once they begin.
