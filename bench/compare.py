@@ -312,6 +312,8 @@ def main():
     parser.add_argument("--size", type=int, default=512, help="size of the large corpora in MB")
     parser.add_argument("--no-readme", action="store_true")
     options = parser.parse_args()
+    # Other work on the machine moves every figure: the load is noted with them.
+    load = os.getloadavg()[0]
     tool, generator, read_floor = build()
     large = options.size * MB
     lines = []
@@ -376,10 +378,10 @@ def main():
     table = "\n".join(lines)
     print(table)
     if not options.no_readme:
-        write_readme(table, options)
+        write_readme(table, options, load, os.getloadavg()[0])
 
 
-def write_readme(table, options):
+def write_readme(table, options, load_before, load_after):
     cpu = "unknown processor"
     with open("/proc/cpuinfo") as f:
         for line in f:
@@ -487,7 +489,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 
 ## One run
 
-On {cpu}, {os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}:
+On {cpu}, {os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, with a load average of
+{load_before:.1f} at the start and {load_after:.1f} at the end:
 
 {table}
 """
