@@ -4,11 +4,15 @@ the page cache, and the table of one run written to bench/README.md.
 
     python3 bench/compare.py [--rounds N] [--size MB] [--no-readme]
 
-Builds the release tool and the corpus generator (build-bench/), writes the corpora to a
-temporary folder (removed at the end), and runs, in alternation, `varno1 FILE OUT.TXT CODE`
-(output on the same file system), `LC_ALL=C grep -c -F` with the key's two bytes, and
-`cat FILE >/dev/null`. Prints medians, spread (min..max around the median), MB/s and ratios,
-peak resident memory (/usr/bin/time) and instructions per input byte (callgrind, small corpus).
+Builds the release tool, the corpus generator and the read floor (build-bench/), writes the
+corpora to a temporary folder (removed at the end), and runs, in alternation, `varno1 FILE
+OUT.TXT CODE` (output on the same file system), `LC_ALL=C grep -c -F` with the key's two bytes,
+and `cat FILE >/dev/null`. Then, each pair in alternation: the tool against the parallel-read
+floor (rare key) and the write floor of its output (frequent key), against `grep -c` and its own
+single thread under `taskset -c 0` and `-c 0,1`, through a pipe from `cat` against `cat | grep
+-c`, and on NUL bytes against text. Prints medians, spread (min..max around the median), MB/s
+and ratios, peak resident memory (/usr/bin/time) and instructions per input byte (callgrind,
+small corpus).
 """
 import argparse
 import os
@@ -29,7 +33,8 @@ def build():
     subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                     "-DVARNO1_BENCH=ON", "-DVARNO1_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", BUILD], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(BUILD, "varno1"), os.path.join(BUILD, "bench", "varno1_corpus")
+    return (os.path.join(BUILD, "varno1"), os.path.join(BUILD, "bench", "varno1_corpus"),
+            os.path.join(BUILD, "bench", "varno1_read_floor"))
 
 
 def make_corpus(generator, path, size, verse=False):
@@ -53,6 +58,18 @@ def timed(args, cwd, stdout=subprocess.DEVNULL, env=None):
     start = time.perf_counter()
     subprocess.run(args, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
     return time.perf_counter() - start
+
+
+def peak_kib(args, cwd):
+    """Peak resident KiB of a run (of its largest process, for a shell's pipe). Measured apart
+    from the timed runs: a child of this script counts the script's own pages until it execs."""
+    report = os.path.join(cwd, "PEAK")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + args, cwd=cwd,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(report) as f:
+        kib = int(f.read().strip().splitlines()[-1])
+    os.remove(report)
+    return kib
 
 
 def measure(tool, work, corpus, code, rounds):
@@ -169,7 +186,97 @@ def linear_cost(tool, work, generator, small, large, rounds):
     return start, fixed, marginal
 
 
-def target_rows(figures, marginal, memory, size):
+def alternate(commands, work, corpora, rounds):
+    """Runs the named commands in alternation, each after a sync, the removal of the files it
+    writes and a `cat` of the corpora; returns per name the median seconds and the peak KiB."""
+    seconds = {name: [] for name in commands}
+    for _ in range(rounds):
+        for name, (args, stdout) in commands.items():
+            for written in ("OUT.TXT", "FLOOR.TXT"):
+                if os.path.exists(os.path.join(work, written)):
+                    os.remove(os.path.join(work, written))
+            os.sync()
+            subprocess.run(["cat"] + corpora, stdout=subprocess.DEVNULL)
+            seconds[name].append(timed(args, work, stdout=stdout, env=dict(os.environ, LC_ALL="C")))
+    peak = {name: peak_kib(args, work) for name, (args, _) in commands.items()}
+    for written in ("OUT.TXT", "FLOOR.TXT"):
+        if os.path.exists(os.path.join(work, written)):
+            os.remove(os.path.join(work, written))
+    return {name: statistics.median(t) for name, t in seconds.items()}, peak
+
+
+def floor_rows(tool, read_floor, work, corpora, pipe_corpus, nul_corpus, rounds):
+    """The tool against what the machine cannot go below, on fewer processors and through a
+    pipe. Returns the table's lines, the targets as (what, figure, met) and the peak KiB of the
+    tool in every case."""
+    lines = ["| case | varno1 ms | against | its ms | ratio | target | varno1 peak KiB |",
+             "|---|---|---|---|---|---|---|"]
+    targets, peaks = [], {}
+    def add(case, med, peak, tool_name, other, limit, strict=True):
+        ratio = med[tool_name] / med[other]
+        met = ratio < limit if strict else ratio <= limit
+        lines.append(f"| {case} | {med[tool_name] * 1000:,.1f} | {other} | {med[other] * 1000:,.1f} "
+                     f"| {ratio:.2f} | {'<' if strict else '<='} {limit} | {peak[tool_name]:,} |")
+        targets.append((f"{case}: varno1 / {other} {'<' if strict else '<='} {limit}",
+                        f"{ratio:.2f}", met))
+        peaks[case] = peak[tool_name]
+    pipe_link = os.path.join(work, "STDIN.LNK")
+    if not os.path.lexists(pipe_link):
+        os.symlink("/dev/stdin", pipe_link)
+    null = subprocess.DEVNULL
+    for label, path, size, keys in corpora:
+        rare = keys["rare"]
+        med, peak = alternate({"varno1": ([tool, path, "OUT.TXT", rare], null),
+                               "read floor": ([read_floor, path], null)}, work, [path], rounds)
+        add(f"{label}, rare", med, peak, "varno1", "read floor", 2.0, strict=False)
+        if "verse" in label:
+            continue
+        frequent = keys["frequent"]
+        subprocess.run([tool, path, "OUT.TXT", frequent], cwd=work, stdout=null, check=True)
+        output = os.path.getsize(os.path.join(work, "OUT.TXT"))
+        med, peak = alternate({"varno1": ([tool, path, "OUT.TXT", frequent], null),
+                               "write floor": (["dd", "if=/dev/zero", "of=FLOOR.TXT", "bs=1M",
+                                                f"count={output}", "iflag=count_bytes",
+                                                "status=none"], null)}, work, [path], rounds)
+        add(f"{label}, frequent", med, peak, "varno1", "write floor", 1.15, strict=False)
+        for cpus in ("0", "0,1"):
+            for kind, limit in (("rare", 1.0), ("frequent", 1.2)):
+                code = keys[kind]
+                key = os.path.join(work, "KEY")
+                with open(key, "wb") as f:
+                    f.write(bytes.fromhex(code))
+                on = ["taskset", "-c", cpus]
+                med, peak = alternate({
+                    "varno1": (on + [tool, path, "OUT.TXT", code], null),
+                    "grep -c": (on + ["grep", "-c", "-F", "-f", key, path], subprocess.PIPE),
+                    "one thread": (["taskset", "-c", "0", tool, path, "OUT.TXT", code], null),
+                }, work, [path], rounds)
+                case = f"{label}, {kind}, taskset -c {cpus}"
+                add(case, med, peak, "varno1", "grep -c", limit, strict=kind == "rare")
+                if cpus != "0":
+                    add(case, med, peak, "varno1", "one thread", 1.05, strict=False)
+    label, path, size, keys = pipe_corpus
+    for kind in ("rare", "frequent"):
+        code = keys[kind]
+        key = os.path.join(work, "KEY")
+        with open(key, "wb") as f:
+            f.write(bytes.fromhex(code))
+        med, peak = alternate({
+            "varno1": (["sh", "-c", f"cat '{path}' | '{tool}' STDIN.LNK OUT.TXT {code}"], null),
+            "grep -c after cat": (["sh", "-c", f"cat '{path}' | grep -c -F -f KEY"], subprocess.PIPE),
+        }, work, [path], rounds)
+        add(f"{label} through a pipe, {kind}", med, peak, "varno1", "grep -c after cat", 1.1,
+            strict=False)
+    label, path, size, keys = nul_corpus
+    text = pipe_corpus[1]
+    med, peak = alternate({"varno1": ([tool, path, "OUT.TXT", keys["rare"]], null),
+                           "the same on text": ([tool, text, "OUT.TXT", keys["rare"]], null)},
+                          work, [path, text], rounds)
+    add(f"{label}, rare", med, peak, "varno1", "the same on text", 4.0, strict=False)
+    return lines, targets, peaks
+
+
+def target_rows(figures, marginal, memory, size, floor_targets, peaks):
     """The targets against this run's medians: (what, figure, met)."""
     def ratio(corpus, kind, peer):
         mbs = figures[(corpus, kind)]
@@ -191,6 +298,10 @@ def target_rows(figures, marginal, memory, size):
     rows.append((f"peak resident memory under 8 MiB, the same on {size} MB as on 1 MB (within 1 MiB)",
                  f"{large_kib:,} KiB, {small_kib:,} KiB",
                  max(k for _, k in memory) < 8 * 1024 and abs(large_kib - small_kib) < 1024))
+    rows += floor_targets
+    largest = max(peaks.values())
+    rows.append(("peak resident memory under 8 MiB in every case of the floors' table",
+                 f"{largest:,} KiB", largest < 8 * 1024))
     return ["| target | this run | met |", "|---|---|---|"] + [
         f"| {what} | {value} | {'yes' if met else 'no'} |" for what, value, met in rows]
 
@@ -201,7 +312,9 @@ def main():
     parser.add_argument("--size", type=int, default=512, help="size of the large corpora in MB")
     parser.add_argument("--no-readme", action="store_true")
     options = parser.parse_args()
-    tool, generator = build()
+    # Other work on the machine moves every figure: the load is noted with them.
+    load = os.getloadavg()[0]
+    tool, generator, read_floor = build()
     large = options.size * MB
     lines = []
     figures = {}
@@ -225,6 +338,13 @@ def main():
                 line, figures[(index, kind)] = row(f"{label}, {kind}", size, keys[kind], times, output)
                 lines.append(line)
                 print(line, flush=True)
+        nul = os.path.join(work, "nul.txt")
+        with open(nul, "wb") as f:
+            f.write(bytes(64 * MB))
+        floor_lines, floor_targets, peaks = floor_rows(
+            tool, read_floor, work, [corpora[0], corpora[2]], corpora[1],
+            ("64 MiB of NUL bytes", nul, 64 * MB, corpora[1][3]), options.rounds)
+        print("\n".join(floor_lines), flush=True)
         start, fixed, marginal = linear_cost(tool, work, generator, corpora[1][1:], corpora[0][1:],
                                              options.rounds)
         small = os.path.join(work, "small.txt")
@@ -238,6 +358,9 @@ def main():
         keys = make_corpus(generator, ipb_corpus, 4 * MB)
         ipb = [(kind, instructions_per_byte(tool, work, ipb_corpus, keys[kind]))
                for kind in ("rare", "frequent")]
+    lines += ["", "Against the floors, on fewer processors, through a pipe and on NUL bytes "
+              "(medians of alternating rounds; `taskset` applies to both tools of a row, "
+              "\"one thread\" is the tool under `taskset -c 0`):", ""] + floor_lines
     lines += ["", "| peak resident memory | KiB |", "|---|---|"]
     lines += [f"| {label} | {kib:,} |" for label, kib in memory]
     lines += ["", "| instructions per input byte (callgrind, generated 4 MB) | |", "|---|---|"]
@@ -251,14 +374,14 @@ def main():
               + f"; cat, run after each of those, {marginal['cat'][0]:,.0f} and "
               f"{marginal['cat'][1]:,.0f} MB/s (a ratio of "
               f"{marginal['cat'][0] / marginal['cat'][1]:.2f}).", ""]
-    lines += target_rows(figures, marginal, memory, options.size)
+    lines += target_rows(figures, marginal, memory, options.size, floor_targets, peaks)
     table = "\n".join(lines)
     print(table)
     if not options.no_readme:
-        write_readme(table, options)
+        write_readme(table, options, load, os.getloadavg()[0])
 
 
-def write_readme(table, options):
+def write_readme(table, options, load_before, load_after):
     cpu = "unknown processor"
     with open("/proc/cpuinfo") as f:
         for line in f:
@@ -275,6 +398,15 @@ cache and runs, alternating, {options.rounds} rounds of
 - `LC_ALL=C grep -c -F KEY FILE` with the key's two bytes,
 - `cat FILE >/dev/null`.
 
+A second table runs pairs in alternation the same way: the tool against the parallel-read floor
+(`bench/read_floor.cc`: as many threads as the processors the process may use pread the file in
+128 KiB blocks and touch one byte per cache line) with the rare key, and against the write floor
+(`dd bs=1M` of as many bytes as the frequent key's output, into a new file) with the frequent
+key; under `taskset -c 0` and `-c 0,1` against `grep -c` on the same processors and against the
+tool's own single thread (`taskset -c 0`); through a pipe, `cat FILE | varno1 STDIN.LNK ...` (a
+link to `/dev/stdin`) against `cat FILE | grep -c -F`, on the 64 MB corpus; and 64 MiB of NUL
+bytes against the 64 MB corpus. Its peak memory column is one more run of each case.
+
 Figures are medians in MB/s (MiB per second of input), with the spread of the fastest and the
 slowest run around the median; the ratios compare medians. "rare" is a code that never occurs,
 "frequent" the corpus's most frequent character (about 3.5 % of the characters of the generated
@@ -289,8 +421,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 
 ## What bounds the figures
 
-- varno1 scans with up to 8 threads (as many as there are cores): each takes a 128 KiB block of
-  the file in turn, reads it at its own position and scans the lines that begin in it, and the
+- varno1 scans with up to 8 threads, one fewer than the processors it may run on (its affinity
+  mask and its control group's CPU quota), and in one thread on one to three: each takes a
+  128 KiB block of the file in turn, reads it at its own position and scans the lines that begin in it, and the
   main thread writes their context lines in order. So the rare key costs the system's copy out
   of the page cache spread over the threads, which goes 1.3 to 2 times as fast as `cat` copies
   in one (less on short lines, which cost the scan more); the scan itself runs at about
@@ -323,6 +456,24 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   possible marker line are passed over with their first line end and last line start only.
   The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
   over fresh text is the figure to watch.
+- Against the read floor (rare key, 512 MB): perf of the tool shows the system's copy out of
+  the page cache (`_copy_to_iter`, 31 % of the samples) and its page lookups (about 10 %), which
+  the floor pays too; the classifying pass 25 %, the line pass 5 %, the searches for 0x1A and
+  for a block's first line start 4 %, and the writing thread watching for the next block 12 %
+  (on a processor of its own: no wall time). So each worker's scan costs about as much as its
+  copy, and the tool has 8 workers where the floor has a thread per processor. With 14 workers
+  the rare key ran at 1.5 times the floor (verse 1.7), but the memory bound does not allow them:
+  with 512 KiB of kept lines each, a text of nothing but the key peaked at 8.9 MiB, and with
+  4 MiB shared out (292 KiB each) the sample's frequent key, whose blocks then no longer fit
+  whole and go to the writer in pieces, took three times as long (1,089 ms against 361 ms). A
+  pool of kept buffers that only the next blocks to be written may hold would let the rare key
+  use every processor within the bound; it is not built.
+- The frequent key on one to three processors: one thread scans and then writes, one after the
+  other; the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the
+  tool takes about 55 ms. Two workers and the writer on three processors took 75 ms, each
+  worker waiting with its block's lines until the writer took them, so threads start on four.
+- NUL bytes: a text of nothing else is one line that never ends, which the threaded scan leaves
+  to one thread in order, dropping each NUL byte as reading in order does.
 - Each round syncs the disk first, so that the output of the round before is not written
   back while the next run writes its own, and every run is preceded by a `cat` of its corpus:
   this machine gives cached pages back early, and a run that met a page on the disk measured
@@ -339,7 +490,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 
 ## One run
 
-On {cpu}, {os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}:
+On {cpu}, {os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, with a load average of
+{load_before:.1f} at the start and {load_after:.1f} at the end:
 
 {table}
 """

@@ -1,5 +1,8 @@
 #include "host/host.h"
 
+#include <system_error>
+#include <utility>
+
 namespace varno1::host {
 
 // For hosts without a gathering write: the pieces joined and written at once.
@@ -7,6 +10,14 @@ SysResult Host::WriteFileGathered(int fd, std::span<const std::string_view> piec
   std::string joined;
   for (std::string_view piece : pieces) joined += piece;
   return WriteFile(fd, reinterpret_cast<const uint8_t*>(joined.data()), joined.size());
+}
+
+std::optional<std::thread> Host::StartThread(std::function<void()> work) {
+  try {
+    return std::thread(std::move(work));
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace varno1::host

@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace varno1::host {
@@ -144,6 +146,8 @@ class Host {
   virtual SysResult LockFile(int fd) = 0;
   // How many threads may read files at once through ReadFileAt.
   virtual int ConcurrentReaders() { return 1; }
+  // Runs `work` on a thread of its own; nothing when the system has no room for another.
+  virtual std::optional<std::thread> StartThread(std::function<void()> work);
   virtual SysResult SeekFile(int fd, int64_t offset, Whence whence) = 0;
   virtual SysResult CloseFile(int fd) = 0;
   virtual SysResult RemoveFile(const std::string& path) = 0;

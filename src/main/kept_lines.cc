@@ -46,12 +46,9 @@ class LineCursor {
 KeptLines::KeptLines(size_t capacity, WhenFull when_full)
     : capacity_(std::max(capacity, kLongestContextLine)),
       line_capacity_(capacity_ / kShortestContextLine + 1),
-      when_full_(std::move(when_full)) {}
-
-// Most workers of a text without the key never keep a line: the buffers are made for the first.
-void KeptLines::Allocate() {
-  bytes_.reset(new char[capacity_]);
-  windows_.reset(new uint8_t[line_capacity_]);
+      bytes_(new char[capacity_]),
+      windows_(new uint8_t[line_capacity_]),
+      when_full_(std::move(when_full)) {
   room_end = bytes_.get() + capacity_;
   Clear();
 }
@@ -75,7 +72,6 @@ void KeptLines::MarkerLine() {
 
 // The lines that are not assembled in the room: near its end, and lines scanned the literal way.
 void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) {
-  if (!bytes_) Allocate();
   size_t length = window.size() + tag.size() + 2;
   if (static_cast<size_t>(room_end - room) < length || windows().size() == line_capacity_) {
     when_full_(*this);

@@ -53,8 +53,6 @@ class KeptLines final : public ScanOutput {
   void FillStandInTags(const TagState& tag);
 
  private:
-  void Allocate();
-
   size_t capacity_;
   size_t line_capacity_;
   std::unique_ptr<char[]> bytes_;

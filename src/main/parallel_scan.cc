@@ -9,8 +9,8 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,14 +26,18 @@
 namespace varno1 {
 
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
-  // Eight workers read as fast as the system copies and keep the output file's writes busy
-  // with the most frequent character; each holds a block and its context lines, so more
-  // would only cost memory.
+  // Eight workers keep the output file's writes busy with the most frequent character; each
+  // holds a block and up to 512 KiB of its context lines, so that more would take a text of
+  // nothing but the key past 8 MiB.
   constexpr uint64_t kMostWorkers = 8;
+  // Two workers, each waiting with its block's lines until the writer has taken them, and the
+  // writer took longer than one thread alone with a frequent character.
+  constexpr uint64_t kFewestWorkers = 3;
   const size_t block = Channels::DiskBlockSize();
   uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
-  // The calling thread keeps a core of its own.
+  // The calling thread keeps a processor of its own.
   uint64_t cores_left = static_cast<uint64_t>(std::max(readers - 1, 0));
+  if (cores_left < kFewestWorkers) cores_left = 0;
   int workers = static_cast<int>(std::min({cores_left, kMostWorkers, blocks}));
   // The context lines of a block of prose with its most frequent character take up to three
   // times its size.
@@ -385,17 +389,31 @@ void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
   }
 }
 
+// Starts as many of the planned workers as the system has memory and threads for, and the
+// scan goes on with those; false when fewer than two started, all stopped and freed again. A
+// worker takes all its memory here, on this thread: once started it asks for none.
 bool Scan::StartWorkers() {
   try {
-    for (int i = 0; i < plan_.workers; ++i) workers_.push_back(std::make_unique<Worker>(*this, i));
-    for (auto& worker : workers_) threads_.emplace_back([&worker] { worker->Run(); });
-  } catch (const std::system_error&) {
-    start_.count_down();
-    StopWorkers();
-    return false;
+    workers_.reserve(static_cast<size_t>(plan_.workers));
+    threads_.reserve(static_cast<size_t>(plan_.workers));
+    for (int i = 0; i < plan_.workers; ++i) {
+      workers_.push_back(std::make_unique<Worker>(*this, i));
+      Worker* worker = workers_.back().get();
+      std::optional<std::thread> thread = runtime_.host.StartThread([worker] { worker->Run(); });
+      if (!thread) break;
+      threads_.push_back(std::move(*thread));
+    }
+  } catch (const std::bad_alloc&) {
+    // The workers started so far go on; one made without its thread is freed below.
   }
+  workers_.resize(threads_.size());
+  // The workers take their blocks by the count that started, once they begin.
+  plan_.workers = static_cast<int>(workers_.size());
   start_.count_down();
-  return true;
+  if (workers_.size() >= 2) return true;
+  StopWorkers();
+  workers_.clear();
+  return false;
 }
 
 void Scan::StopWorkers() {
@@ -519,7 +537,10 @@ bool Scan::TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome) {
     case Region::Kind::kReadFailure:
       // The region before read this block's first bytes; when only this read failed, the
       // failure is placed inside the line that runs into the block.
-      RaiseReadFailure(outcome.read_error, block != 0);
+      if (block != 0) RaiseReadFailure(outcome.read_error, true);
+      // The first block's bytes before the bad spot hold lines of their own, which reading in
+      // order writes before it meets the failure.
+      [[fallthrough]];
     case Region::Kind::kTooLong:
       StopWorkers();
       ScanRestInOrder(outcome.start, tag_);

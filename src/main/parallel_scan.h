@@ -27,8 +27,9 @@ struct ParallelPlan {
   size_t kept_limit = 0;  // the bytes of context lines a worker keeps before it waits its turn
 };
 
-// The plan for a host that lets `readers` threads read at once (one per core), and a file of
-// `size` bytes when it is known: no more workers than blocks, and a core left over.
+// The plan for a host that lets `readers` threads read at once (one per processor the process
+// may run on), and a file of `size` bytes when it is known: no more workers than blocks, a
+// processor left over for the calling thread, and no workers at all on fewer than four.
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size);
 
 void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,

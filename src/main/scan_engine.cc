@@ -21,12 +21,30 @@ KeyMode ModeFor(std::string_view key) {
 }
 
 
-// The first CR or NUL in [p, end), or `end`.
+// The first CR or NUL in [p, end), or `end`. Searched in windows that grow, so that finding
+// one costs a few times the bytes before it, however far the other one lies.
 const char* FindCrOrNul(const char* p, const char* end) {
-  const void* cr = std::memchr(p, kCr, static_cast<size_t>(end - p));
-  const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
-  const void* nul = std::memchr(p, '\0', static_cast<size_t>(stop - p));
-  return nul != nullptr ? static_cast<const char*>(nul) : stop;
+  constexpr size_t kFirstWindow = 64;
+  constexpr size_t kLargestWindow = 16384;
+  for (size_t window = kFirstWindow; p != end; window = std::min(2 * window, kLargestWindow)) {
+    size_t size = std::min(window, static_cast<size_t>(end - p));
+    const void* cr = std::memchr(p, kCr, size);
+    size_t before = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : size;
+    if (const void* nul = std::memchr(p, '\0', before)) return static_cast<const char*>(nul);
+    if (cr != nullptr) return static_cast<const char*>(cr);
+    p += size;
+  }
+  return end;
+}
+
+// The first byte in [p, end) that is not NUL, or `end`: a run of them is passed a word at a time.
+const char* SkipNuls(const char* p, const char* end) {
+  for (uint64_t word = 0; end - p >= 8; p += 8) {
+    std::memcpy(&word, p, sizeof word);
+    if (word != 0) break;
+  }
+  while (p != end && *p == '\0') ++p;
+  return p;
 }
 
 }  // namespace
@@ -44,7 +62,9 @@ ScanEngine::ScanEngine(std::string_view key, LineLimits limits, ScanOutput& outp
       mode_(ModeFor(key)),
       classify_(ClassifierFor(mode_)),
       limits_(limits),
-      output_(output) {}
+      output_(output),
+      line_(new char[kMaxLineLength + 1]),
+      padded_(new char[kMaxScannedLine + 2 * kMargin]) {}
 
 void ScanEngine::Feed(std::string_view block) {
   const char* p = block.data();
@@ -183,7 +203,7 @@ inline void ScanEngine::TakeCandidate(LineState& line, const char* p, const char
 void ScanEngine::FinishLine(LineState line, const char* line_end) {
   size_t length = static_cast<size_t>(line_end - line.start);
   if (line.has_nul) {
-    char* compacted = LineBuffer();
+    char* compacted = line_.get();
     size_t kept = 0;
     for (const char* p = line.start; p != line_end; ++p) {
       if (*p == '\0') continue;
@@ -271,7 +291,10 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
     }
     if (c == '\0') {
       last_taken_ = c;
-    } else if (last_taken_ != kLf) {
+      p = SkipNuls(p, end);
+      continue;
+    }
+    if (last_taken_ != kLf) {
       pending_cr_ = true;
     } else {
       TakeContent(p, 1);  // a CR after a LF is line content
@@ -288,19 +311,14 @@ void ScanEngine::TakeContent(const char* bytes, size_t size) {
   }
   if (line_length_ <= kMaxLineLength) {
     size_t kept = std::min(size, kMaxLineLength + 1 - line_length_);
-    std::memcpy(LineBuffer() + line_length_, bytes, kept);
+    std::memcpy(line_.get() + line_length_, bytes, kept);
     line_length_ += kept;
   }
   last_taken_ = bytes[size - 1];
 }
 
-char* ScanEngine::LineBuffer() {
-  if (!line_) line_.reset(new char[kMaxLineLength + 1]);
-  return line_.get();
-}
-
 void ScanEngine::CompleteCarriedLine() {
-  std::string_view line(LineBuffer(), line_length_);
+  std::string_view line(line_.get(), line_length_);
   in_line_ = pending_cr_ = false;
   last_taken_ = 0;
   line_length_ = 0;
@@ -314,7 +332,6 @@ void ScanEngine::ScanLine(std::string_view line) {
     if (line.size() > kMaxScannedLine) return;
   }
   if (IsMarkerLine(line)) SetTagFrom(line);
-  if (!padded_) padded_.reset(new char[kMaxScannedLine + 2 * kMargin]);
   PadLine(line, padded_.get());
   std::string_view padded(padded_.get(), line.size() + 2 * kMargin);
   ForEachWrittenOccurrence(padded, key_, [&](size_t m) {

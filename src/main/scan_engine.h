@@ -95,7 +95,6 @@ class ScanEngine {
   void AssembleWindow(char* out, const char* line, size_t length, size_t offset, size_t size);
   const char* CarryLine(const char* p, const char* end);
   void TakeContent(const char* bytes, size_t size);
-  char* LineBuffer();
   void CompleteCarriedLine();
   void ScanLine(std::string_view line);
   void SetTagFrom(std::string_view line);
@@ -112,7 +111,8 @@ class ScanEngine {
   bool tagged_ = false;
 
   // The line being carried across blocks, NUL bytes dropped; also the compacted copy of a
-  // line that held NUL bytes. It and the padded line are made when first needed.
+  // line that held NUL bytes. It and the padded line are made with the engine, so that a scan
+  // on a thread of its own asks for no memory.
   std::unique_ptr<char[]> line_;
   size_t line_length_ = 0;
   bool in_line_ = false;

@@ -1,5 +1,7 @@
 #include "main/varno1.h"
 
+#include <new>
+
 #include "main/arguments.h"
 #include "main/file_steps.h"
 #include "main/key.h"
@@ -8,7 +10,9 @@
 
 namespace varno1 {
 
-void RunVarno1(Runtime& runtime) {
+namespace {
+
+[[noreturn]] void RunSteps(Runtime& runtime) {
   StartUp(runtime.host, runtime.console, runtime.end);
   RunEnd& end = runtime.end;
 
@@ -31,6 +35,18 @@ void RunVarno1(Runtime& runtime) {
   CloseFiles(runtime);
   end.SetStep(steps::kEndRun);
   end.EndRun();
+}
+
+}  // namespace
+
+// Memory the system refuses, on this thread or on the scan's, ends the run as the text storage
+// does when it is full, at the step under way, with what was written before kept.
+void RunVarno1(Runtime& runtime) {
+  try {
+    RunSteps(runtime);
+  } catch (const std::bad_alloc&) {
+    runtime.storage.RaiseOutOfSpace();
+  }
 }
 
 }  // namespace varno1

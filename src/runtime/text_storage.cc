@@ -9,7 +9,9 @@ void TextStorage::CheckLength(size_t length) const {
 }
 
 void TextStorage::Require(size_t bytes) const {
-  if (bytes > budget_) end_.RaiseError(kOutOfStringSpace);
+  if (bytes > budget_) RaiseOutOfSpace();
 }
+
+void TextStorage::RaiseOutOfSpace() const { end_.RaiseError(kOutOfStringSpace); }
 
 }  // namespace varno1

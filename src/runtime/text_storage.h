@@ -27,6 +27,8 @@ class TextStorage {
   void CheckLength(size_t length) const;
   // Ends the run with error 14 when strings of `bytes` in all cannot be held at once.
   void Require(size_t bytes) const;
+  // Ends the run with error 14: the system had no memory for a string or a buffer.
+  [[noreturn]] void RaiseOutOfSpace() const;
   size_t budget() const { return budget_; }
 
  private:

@@ -82,6 +82,10 @@ ToolResult TempDir::Run(const ToolRun& run) const {
       struct rlimit limit {static_cast<rlim_t>(run.file_size_limit), static_cast<rlim_t>(run.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (run.address_space_limit >= 0) {
+      struct rlimit limit {static_cast<rlim_t>(run.address_space_limit), static_cast<rlim_t>(run.address_space_limit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(251);
   }

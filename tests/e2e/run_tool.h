@@ -14,6 +14,7 @@ struct ToolRun {
   std::string stdin_bytes;                  // standard input (a file)
   std::map<std::string, std::string> environment;  // the whole environment of the run
   long file_size_limit = -1;                // RLIMIT_FSIZE in bytes; -1 leaves it alone
+  long address_space_limit = -1;            // RLIMIT_AS in bytes; -1 leaves it alone
   std::string directory;                    // where it runs, inside the temporary directory
 };
 

@@ -3,6 +3,7 @@
 // independent model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,52 @@ TEST(Scan, ProgressIsShownOnceEvenWhenNothingIsFound) {
   EXPECT_EQ(scanned.output, "");
   EXPECT_EQ(scanned.stdout_bytes.find(kProgress), scanned.stdout_bytes.size() - kProgress.size());
   EXPECT_EQ(scanned.stdout_bytes.find(kProgress), scanned.stdout_bytes.rfind(kProgress));
+}
+
+// Sanitizers reserve far more address space than any limit below leaves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Under a limit on its memory the run starts as many scanning threads as fit, or none, and
+// writes the whole concordance; when even that does not fit it ends with its report for the
+// memory it could not have, the lines before kept whole. Never a crash.
+TEST(Scan, UnderAMemoryLimitFewerThreadsOrAReport) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' own memory does not fit the limits";
+  std::string input;
+  for (int i = 0; input.size() < 3 << 20; ++i) {
+    if (i % 40 == 0) input += "aT" + std::to_string(i % 100) + " marker\r\n";
+    input += std::string(static_cast<size_t>(i % 150), '.') + "xy and more\r\n";
+  }
+  TempDir dir;
+  dir.Write("in.txt", input);
+  ToolRun run;
+  run.arguments = {"in.txt", "out.txt", "7879"};
+  ASSERT_EQ(dir.Run(run).exit_code, 0);
+  const std::string whole = dir.Read("OUT.TXT");
+  for (long mib : {2, 3, 4, 6, 10, 18, 26, 36, 60}) {
+    std::filesystem::remove(dir.Path("OUT.TXT"));
+    run.address_space_limit = mib << 20;
+    ToolResult result = dir.Run(run);
+    std::string output = dir.Exists("OUT.TXT") ? dir.Read("OUT.TXT") : "";
+    if (result.exit_code == 0) {
+      EXPECT_EQ(output, whole) << mib << " MiB";
+      continue;
+    }
+    EXPECT_TRUE(result.exit_code == 7 || result.exit_code == 14)
+        << mib << " MiB: exit " << result.exit_code << ", " << result.stdout_bytes;
+    EXPECT_NE(result.stdout_bytes.find("Out of"), std::string::npos) << result.stdout_bytes;
+    EXPECT_EQ(whole.compare(0, output.size(), output), 0) << mib << " MiB";
+    EXPECT_TRUE(output.empty() || output.ends_with("\r\n")) << mib << " MiB";
+  }
 }
 
 }  // namespace

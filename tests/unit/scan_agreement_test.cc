@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <new>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -203,16 +205,24 @@ TEST_F(ScanAgreement, FullDiskAtAWindowOrAtATag) {
   std::signal(SIGXFSZ, old_handler);
 }
 
-// A file with one unreadable byte: every read that takes it in fails, as a bad sector does.
+// A file with one unreadable byte, as a bad sector is: a read that starts before it gives the
+// bytes up to it, one that starts at it or after it in the same call fails.
 class BadSpotHost : public FakeHost {
  public:
   explicit BadSpotHost(int64_t bad) : bad_(bad) {}
   host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
-    if (Covers(lseek(fd, 0, SEEK_CUR), n)) return host::SysResult::Error(EIO);
+    int64_t offset = lseek(fd, 0, SEEK_CUR);
+    if (Covers(offset, n)) {
+      if (offset == bad_) return host::SysResult::Error(EIO);
+      n = static_cast<size_t>(bad_ - offset);
+    }
     return FakeHost::ReadFile(fd, b, n);
   }
   host::SysResult ReadFileAt(int fd, int64_t o, uint8_t* b, size_t n) override {
-    if (Covers(o, n)) return host::SysResult::Error(EIO);
+    if (Covers(o, n)) {
+      if (o == bad_) return host::SysResult::Error(EIO);
+      n = static_cast<size_t>(bad_ - o);
+    }
     return FakeHost::ReadFileAt(fd, o, b, n);
   }
 
@@ -226,7 +236,7 @@ class BadSpotHost : public FakeHost {
 // The scan spread over threads meets an unreadable block after the same context lines, at
 // the same step, as the scan in one thread that reads the blocks in order: where the block
 // starts inside a line or between lines, where a region read the start of the failing block
-// successfully, and in the first block.
+// successfully, and in the first block, whose lines before the bad spot are written.
 TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   const int64_t block = static_cast<int64_t>(Channels::DiskBlockSize());
   std::mt19937 rng(2212);
@@ -238,13 +248,49 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   // A block that starts right after a line end, for the step between lines.
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
   ParallelPlan plan = DefaultParallelPlan(4, std::nullopt);  // three workers
-  for (int64_t bad : {int64_t{0}, int64_t{77}, block - 1, block, block + 1, block + 5000,
+  for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1, block + 5000,
                       2 * block, 2 * block + 200000, 3 * block + 9}) {
     BadSpotHost in_order_host(bad), parallel_host(bad);
     Outcome in_order = Run(in_order_host, &Scan, text, "XX", "", kDefaultTextStorage);
     Outcome parallel = Run(parallel_host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
     EXPECT_EQ(parallel, in_order) << "unreadable byte at " << bad;
     EXPECT_NE(in_order.report.find("Device I/O error"), std::string::npos) << in_order.report;
+  }
+}
+
+// A host that starts the first `started` threads and then has no room for another: the system
+// refuses it, or the memory for it is refused.
+class ThreadLimitHost : public FakeHost {
+ public:
+  ThreadLimitHost(int started, bool refuse_memory) : left_(started), refuse_memory_(refuse_memory) {}
+  std::optional<std::thread> StartThread(std::function<void()> work) override {
+    if (left_-- > 0) return FakeHost::StartThread(std::move(work));
+    if (refuse_memory_) throw std::bad_alloc();
+    return std::nullopt;
+  }
+
+ private:
+  int left_;
+  bool refuse_memory_;
+};
+
+// Workers that cannot all be started leave the scan to those that did, or, with fewer than
+// two, to the calling thread alone: the same output and end as reading in order.
+TEST_F(ScanAgreement, ThreadsThatCannotStartLeaveTheScanToFewer) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    if (i % 37 == 0) text += "aT" + std::to_string(i % 100) + " marker\r\n";
+    text += std::string(static_cast<size_t>(i % 90), 'Y') + (i % 3 == 0 ? "XX" : "YY") + "\r\n";
+  }
+  Outcome plain = Run(&ScanLineByLine, text, "XX", "", kDefaultTextStorage);
+  for (bool refuse_memory : {false, true}) {
+    for (int started : {0, 1, 2, 3}) {
+      ThreadLimitHost host(started, refuse_memory);
+      Outcome parallel = Run(host, InParallel(ParallelPlan{5, 4096, 8192}), text, "XX", "",
+                             kDefaultTextStorage);
+      EXPECT_EQ(parallel, plain) << started << " threads started, "
+                                 << (refuse_memory ? "memory" : "a thread") << " refused";
+    }
   }
 }
 

@@ -134,6 +134,22 @@ TEST(Engine, QuietLinesMarkersAndRareOccurrencesAtEveryChunkOffset) {
   }
 }
 
+// Lines carried across blocks with long runs of NUL bytes (dropped) and a CR or a NUL far
+// from where the search for the other starts, at both sides of every window it looks through.
+TEST(Engine, LongNulRunsAndFarLineEndsInCarriedLines) {
+  std::string text = "XY before\r\n";
+  for (size_t run : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{5000}, size_t{70000}}) {
+    text += "XY" + std::string(run, '\0') + "XY.\n" + std::string(run, '\0') + "\r" +
+            std::string(run % 997, '.') + "XY\r\n";
+    text += std::string(run % 20000, '.') + std::string(3, '\0') + "XY\r\n";
+    text += "a" + std::string(run, '\0') + "TAG XY\r\n";
+  }
+  text += std::string(300000, '\0') + "XY after\r\n";
+  for (const std::vector<size_t>& split : {std::vector<size_t>{131072}, {4097, 333}}) {
+    EXPECT_EQ(RunEngine("XY", text, split), RunModel("XY", text)) << "first block " << split[0];
+  }
+}
+
 struct LimitCase {
   size_t length;
   bool rejected;
