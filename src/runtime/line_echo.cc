@@ -56,4 +56,9 @@ void LineEcho::Show(const ByteString& line, size_t position) {
   display_.MoveTo(std::max(cursor.row, 1), cursor.column);
 }
 
+void LineEcho::Redraw(const ByteString& line, size_t position) {
+  shown_.clear();
+  Show(line, position);
+}
+
 }  // namespace varno1

@@ -18,6 +18,8 @@ class LineEcho {
 
   // Redraws what changed since the last call and puts the cursor at `position`.
   void Show(const ByteString& line, size_t position);
+  // Draws the whole line again, for a display that may have been written over.
+  void Redraw(const ByteString& line, size_t position);
 
  private:
   struct Cell {
