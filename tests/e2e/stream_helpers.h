@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -68,6 +70,20 @@ inline uintmax_t SizeOf(const std::string& path) {
   std::error_code ignored;
   uintmax_t size = std::filesystem::file_size(path, ignored);
   return ignored ? 0 : size;
+}
+
+// Whether the reader of a pipe has taken everything written to it.
+inline bool PipeIsEmpty(int write_end) {
+  int waiting = 0;
+  return ioctl(write_end, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
+// Whether a process sleeps (waits for something) rather than runs.
+inline bool IsWaiting(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  stat >> pid_field >> name >> state;
+  return state == "S";
 }
 
 // A pipe whose ends are not inherited by the tool but as its standard streams.
