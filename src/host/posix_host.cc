@@ -133,6 +133,13 @@ void ContinueProcess(int) {
 
 bool Ignore(int signal_number) { return Handle(signal_number, SIG_IGN); }
 
+// A shell starts a command in the background with the keyboard's signals ignored, so that
+// they reach only the command in the foreground: such a signal stays ignored.
+bool IgnoredFromTheStart(int signal_number) {
+  struct sigaction found {};
+  return sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+}
+
 void WriteAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, bytes, size);
@@ -250,8 +257,9 @@ void PosixHost::InstallSignalHandlers() {
   Ignore(SIGPIPE);
   // A file-size limit then shows as a short write (disk full), not as a killed process.
   Ignore(SIGXFSZ);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) Handle(signal_number, NoteStopRequest);
-  Handle(SIGQUIT, QuitProcess);
+  if (!IgnoredFromTheStart(SIGINT)) Handle(SIGINT, NoteStopRequest);
+  for (int signal_number : {SIGTERM, SIGHUP}) Handle(signal_number, NoteStopRequest);
+  if (!IgnoredFromTheStart(SIGQUIT)) Handle(SIGQUIT, QuitProcess);
   Handle(SIGTSTP, StopProcess);
   Handle(SIGCONT, ContinueProcess);
 }
