@@ -251,17 +251,18 @@ std::optional<std::string> PosixHost::GetEnvironment(const char* name) {
   return std::string(value);
 }
 
-// Each handler that the system refuses leaves its signal as it was: nothing is taken for
-// installed that is not.
+// Each handler that the system refuses leaves its signal as it was. Only when every signal
+// that can end or stop the run puts the terminal back is the terminal's echo switched off for
+// the run (a signal left to its default action would leave it off).
 void PosixHost::InstallSignalHandlers() {
-  Ignore(SIGPIPE);
+  bool guarded = Ignore(SIGPIPE);
   // A file-size limit then shows as a short write (disk full), not as a killed process.
-  Ignore(SIGXFSZ);
-  if (!IgnoredFromTheStart(SIGINT)) Handle(SIGINT, NoteStopRequest);
-  for (int signal_number : {SIGTERM, SIGHUP}) Handle(signal_number, NoteStopRequest);
-  if (!IgnoredFromTheStart(SIGQUIT)) Handle(SIGQUIT, QuitProcess);
-  Handle(SIGTSTP, StopProcess);
-  Handle(SIGCONT, ContinueProcess);
+  guarded = Ignore(SIGXFSZ) && guarded;
+  guarded = (IgnoredFromTheStart(SIGINT) || Handle(SIGINT, NoteStopRequest)) && guarded;
+  for (int signal_number : {SIGTERM, SIGHUP}) guarded = Handle(signal_number, NoteStopRequest) && guarded;
+  guarded = (IgnoredFromTheStart(SIGQUIT) || Handle(SIGQUIT, QuitProcess)) && guarded;
+  guarded = Handle(SIGTSTP, StopProcess) && guarded;
+  terminal_guarded_ = Handle(SIGCONT, ContinueProcess) && guarded;
 }
 
 StopRequest PosixHost::TakeStopRequest() {
@@ -430,7 +431,8 @@ void PosixHost::SetKeyboardMode(KeyboardMode mode) {
   if (mode == KeyboardMode::kAsFound) g_keyboard_fd = -1;
 }
 
-void PosixHost::QuietKeyboard() {
+// The settings found are kept first, for every way back.
+void PosixHost::TakeKeyboard() {
   if (keyboard_fd_ < 0 || saved_keyboard_valid_) return;
   if (tcgetattr(keyboard_fd_, &saved_keyboard_) != 0) return;
   saved_keyboard_valid_ = true;
@@ -438,17 +440,23 @@ void PosixHost::QuietKeyboard() {
   g_keyboard_run[g_keyboard_run_slot] = saved_keyboard_;
   std::atomic_signal_fence(std::memory_order_release);
   g_keyboard_fd = keyboard_fd_;
+}
+
+void PosixHost::QuietKeyboard() {
+  if (!terminal_guarded_) return;
+  TakeKeyboard();
   SetKeyboardMode(KeyboardMode::kQuiet);
 }
 
 void PosixHost::EnterRawMode() {
-  QuietKeyboard();
+  TakeKeyboard();
   SetKeyboardMode(KeyboardMode::kRaw);
 }
 
 void PosixHost::LeaveRawMode() {
   Flush();
-  if (keyboard_mode_ == KeyboardMode::kRaw) SetKeyboardMode(KeyboardMode::kQuiet);
+  if (keyboard_mode_ != KeyboardMode::kRaw) return;
+  SetKeyboardMode(terminal_guarded_ ? KeyboardMode::kQuiet : KeyboardMode::kAsFound);
 }
 
 void PosixHost::RestoreKeyboard() {

@@ -74,6 +74,7 @@ class PosixHost final : public Host {
   enum class KeyboardMode { kAsFound, kQuiet, kRaw };
 
   struct termios KeyboardSettings(KeyboardMode mode) const;
+  void TakeKeyboard();
   void SetKeyboardMode(KeyboardMode mode);
   SysResult OpenWaiting(const std::string& path, int flags);
   void Emit(int fd, std::string_view bytes);
@@ -88,6 +89,7 @@ class PosixHost final : public Host {
   KeyDecoder decoder_;
   int width_ = 80;
   bool display_taken_ = false;
+  bool terminal_guarded_ = false;  // every signal that ends or stops the run is handled
   int taken_signal_ = 0;  // the signal behind the stop request taken last
   KeyboardMode keyboard_mode_ = KeyboardMode::kAsFound;
   struct termios saved_keyboard_ {};  // as found at the start of the run

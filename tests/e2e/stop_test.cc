@@ -104,5 +104,28 @@ TEST(KilledRun, LeavesWholeLinesThatTheNextRunAppendsTo) {
   }
 }
 
+// The same rule on the scan of a regular file (with threads where the machine has them): the
+// run is held at random moments (a held process finishes the write it is in) and its output
+// then ends at a line end every time.
+TEST(HeldRun, OutputOfAFileEndsAtALineEndAtEveryMoment) {
+  std::string text = KeyLines(400000);
+  TempDir dir;
+  dir.Write("in.txt", text);
+  std::mt19937 random(54321);
+  std::uniform_int_distribution<uintmax_t> moment(1, text.size() * 4);
+  for (int round = 0; round < 20; ++round) {
+    std::filesystem::remove(dir.Path("OUT.TXT"));
+    uintmax_t threshold = moment(random);
+    StartedTool tool = dir.Start({.arguments = {"in.txt", "out.txt", "5859"}});
+    WaitFor([&] { return SizeOf(dir.Path("OUT.TXT")) >= threshold; }, std::chrono::seconds(5));
+    kill(tool.pid(), SIGSTOP);
+    WaitFor([&] { return !IsRunning(tool.pid()); }, std::chrono::seconds(5));
+    std::string left = dir.Read("OUT.TXT");
+    kill(tool.pid(), SIGKILL);
+    tool.Wait();
+    ASSERT_TRUE(left.empty() || left.ends_with("\r\n")) << "a line cut in round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace varno1::testing

@@ -78,13 +78,18 @@ inline bool PipeIsEmpty(int write_end) {
   return ioctl(write_end, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
-// Whether a process sleeps (waits for something) rather than runs.
-inline bool IsWaiting(pid_t pid) {
+// The state letter of a process: R running, S sleeping, T stopped, ...
+inline std::string StateOf(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string pid_field, name, state;
   stat >> pid_field >> name >> state;
-  return state == "S";
+  return state;
 }
+
+// Whether a process sleeps (waits for something) rather than runs.
+inline bool IsWaiting(pid_t pid) { return StateOf(pid) == "S"; }
+// Whether a process, or one of its threads, may still be inside a system call.
+inline bool IsRunning(pid_t pid) { return StateOf(pid) != "T"; }
 
 // A pipe whose ends are not inherited by the tool but as its standard streams.
 struct Pipe {
