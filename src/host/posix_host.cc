@@ -37,8 +37,8 @@ volatile sig_atomic_t g_display_fd = -1;        // the display is taken over
 char g_display_take[64];                        // the sequence that takes it over again
 volatile sig_atomic_t g_display_take_size = 0;
 
-// The stop request: the signal behind it, 0 for none. A stop on SIGCONT is noted for the
-// reader of keys, which then redraws.
+// The stop request not yet taken: the signal behind it, 0 for none. A continue after a stop
+// is noted for the reader of keys, which then has the line redrawn.
 volatile sig_atomic_t g_stop_signal = 0;
 volatile sig_atomic_t g_resumed = 0;
 
