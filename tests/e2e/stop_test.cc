@@ -38,8 +38,11 @@ TEST_P(StopSignal, KeepsEveryLineReadSoFar) {
   pipe.CloseRead();
   WriteAllTo(pipe.write_end, fed);
   WriteAllTo(pipe.write_end, "XYa line not yet ended");
-  // The full buffers are out; the rest waits in the tool.
-  ASSERT_TRUE(WaitFor([&] { return SizeOf(dir.Path("OUT.TXT")) >= expected.size() / 2; }));
+  // Everything fed is read and the full buffers are out; the rest waits in the tool.
+  ASSERT_TRUE(WaitFor([&] {
+    return SizeOf(dir.Path("OUT.TXT")) >= expected.size() / 2 && PipeIsEmpty(pipe.write_end) &&
+           IsWaiting(tool.pid());
+  }));
   std::string early = dir.Read("OUT.TXT");
   EXPECT_EQ(early, expected.substr(0, early.size()));
   EXPECT_EQ(early.substr(early.size() - 2), "\r\n") << "a full buffer was written up to a line end";

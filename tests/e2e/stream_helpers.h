@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -34,7 +35,9 @@ inline std::string OutputFromFile(const std::string& text, const std::string& ke
   return dir.Read("OUT.TXT");
 }
 
+// A reader that is gone makes the writes fail rather than end the test.
 inline void WriteAllTo(int fd, std::string_view bytes) {
+  signal(SIGPIPE, SIG_IGN);
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n <= 0) return;
