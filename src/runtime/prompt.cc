@@ -38,7 +38,7 @@ void ShowWaitingCursor(Console& console, const LineEditor& editor) {
 // One line, edited key by key until Enter. A keyboard that goes away counts as input that
 // ended before the line did. A stop request ends the run as the break key does, with the
 // line as it stands; after a stop the line is drawn again.
-ByteString EditLine(Console& console, RunEnd& end) {
+ByteString EditLine(Console& console, RunEnd& end, std::string_view asked) {
   LineEditor editor;
   bool echo = EchoesLine(console);
   // Bytes from redirected input are not waited for, so the cursor stays hidden for them.
@@ -50,7 +50,7 @@ ByteString EditLine(Console& console, RunEnd& end) {
     if (waits_for_keys) console.host().SetCursorShape(host::CursorShape::kHidden);
     if (key == host::kKeyGone) end.RaiseError(kInputPastEndOfFile);
     if (key == host::kKeyResumed) {
-      if (echo) shown.Redraw(editor.line(), editor.position());
+      if (echo) shown.Redraw(asked, editor.line(), editor.position());
       continue;
     }
     if (key == host::kKeyInterrupted) {
@@ -80,9 +80,10 @@ void EndLine(Console& console) {
 ByteString ReadPromptedInput(Console& console, RunEnd& end, std::string_view prompt) {
   if (!console.InputRedirected()) console.host().EnterRawMode();
   for (;;) {
-    console.WriteBytes(prompt);
-    console.WriteBytes("? ");
-    ByteString line = EditLine(console, end);
+    ByteString asked(prompt);
+    asked += "? ";
+    console.WriteBytes(asked);
+    ByteString line = EditLine(console, end, asked);
     EndLine(console);
     std::optional<ByteString> item = TakeTextItem(line);
     if (item) {
