@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ constexpr char kPrompt[] = "What character do you want to find?";
 std::string ToolWithPid(const std::vector<std::string>& arguments) {
   return "sh -c " + ShellQuote("echo $$ >tool.pid; exec \"$0\" \"$@\"") + " " +
          ToolCommand(arguments);
+}
+
+// Whether a process waits (after it was continued, say) rather than stands stopped.
+bool IsSleeping(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  stat >> pid_field >> name >> state;
+  return state == "S";
 }
 
 class SignalTest : public ::testing::Test {
@@ -77,6 +86,30 @@ TEST_F(SignalTest, CtrlCDuringTheRunIsTheBreak) {
   session->SendKey("C-c");
   ASSERT_TRUE(session->WaitForText(kHitAnyKey)) << session->Screen();
   EXPECT_EQ(session->Row(4), "*Break*") << session->Screen();
+  EXPECT_EQ(session->Screen().find("^C"), std::string::npos) << session->Screen();
+  session->SendKey("Enter");
+  EXPECT_EQ(session->WaitForExit(), 130) << session->Screen();
+  ExpectTerminalPutBack(session.value());
+}
+
+// Ctrl-Z during the run (here while it waits for a FIFO's writer) and `fg` from a shell with
+// job control: the terminal is the tool's again, so typed keys do not echo and Ctrl-C is the
+// break.
+TEST_F(SignalTest, StopAndContinueDuringTheRunKeepsTheTerminalQuiet) {
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  std::string script = "set -m; " + ToolWithPid({"fifo", "out.txt", "5859"}) +
+                       "; while [ ! -e go ]; do sleep 0.02; done; fg >/dev/null";
+  session.emplace(dir.path(), "bash -c " + ShellQuote(script));
+  ASSERT_TRUE(session->WaitForText("VARNO1IN FIFO OUT.TXT 5859")) << session->Screen();
+  session->SendKey("C-z");
+  ASSERT_TRUE(session->WaitForText("Stopped")) << session->Screen();
+  pid_t pid = static_cast<pid_t>(std::stol(dir.Read("tool.pid")));
+  dir.Write("go", "");
+  ASSERT_TRUE(session->WaitUntil([&] { return IsSleeping(pid); })) << session->Screen();
+  session->SendText("zz");
+  session->SendKey("C-c");
+  ASSERT_TRUE(session->WaitForText(kHitAnyKey)) << session->Screen();
+  EXPECT_EQ(session->Screen().find("zz"), std::string::npos) << session->Screen();
   EXPECT_EQ(session->Screen().find("^C"), std::string::npos) << session->Screen();
   session->SendKey("Enter");
   EXPECT_EQ(session->WaitForExit(), 130) << session->Screen();
