@@ -27,8 +27,14 @@ struct SysResult {
   int error = 0;  // 0 when the call succeeded
 
   bool ok() const { return error == 0; }
+  // A call that a stop request (`Host::TakeStopRequest`) cut short: no refusal of the system, so
+  // it is never mapped to an error number; the caller ends the run as the request says.
+  bool interrupted() const { return error == kInterruptedCall; }
   static SysResult Value(int64_t v) { return {v, 0}; }
   static SysResult Error(int e) { return {-1, e}; }
+  static SysResult Interrupted() { return {-1, kInterruptedCall}; }
+
+  static constexpr int kInterruptedCall = -1;  // never a system error number
 };
 
 struct WindowSize {
@@ -48,6 +54,16 @@ struct FileInfo {
   bool writable = false;  // any write-permission bit set
   bool is_symlink = false;  // only from LinkStatus
   bool is_fifo = false;     // a named pipe (of type kOther)
+  // Only from StatusOf: a pipe, FIFO, socket or a character device that is neither a terminal
+  // nor a printer. Such a stream moves data in blocks; the other devices a byte per call.
+  bool stream = false;
+};
+
+// What a signal from outside asks of the run.
+enum class StopRequest {
+  kNone,
+  kBreak,  // the break (Ctrl-C): the break report, then death by the signal
+  kEnd,    // end cleanly without a word (SIGTERM, SIGHUP), then death by the signal
 };
 
 enum class Access { kRead, kWrite, kReadWrite };
@@ -57,6 +73,9 @@ enum class Whence { kStart, kCurrent, kEnd };
 enum Key : int {
   kKeyNone = -1,  // no key arrived within the wait
   kKeyGone = -2,   // the keyboard is gone (end of input, hang-up)
+  kKeyInterrupted = -3,  // a stop request came while waiting (`Host::TakeStopRequest`)
+  kKeyResumed = -4,      // the process was continued after a stop: the terminal is the tool's
+                         // again, but what the display showed may have been written over
   kKeyFirstNamed = 0x100,
   kKeyUp = 0x100,
   kKeyDown,
@@ -86,21 +105,38 @@ class Host {
   // The text after the program name, as the command line handed it over.
   virtual std::string_view RawCommandTail() = 0;
   virtual std::optional<std::string> GetEnvironment(const char* name) = 0;
-  // Break and broken-pipe signals are not to disturb the run; terminal-ending signals restore
-  // the terminal first.
+  // The break (SIGINT) and the ending signals (SIGTERM, SIGHUP) become stop requests that the
+  // run takes at well-defined points; SIGQUIT and a stop (SIGTSTP) put the terminal back first,
+  // and a continued process takes it over again. A broken pipe does not disturb the run.
+  // Calls that wait are cut short by a stop request (`SysResult::interrupted`, kKeyInterrupted)
+  // and resumed after any other signal. A signal whose handler the system refuses keeps its
+  // default action.
   virtual void InstallSignalHandlers() = 0;
+  // The stop request that came since the last call (an ending signal outranks the break),
+  // which from then on no longer cuts waits short.
+  virtual StopRequest TakeStopRequest() { return StopRequest::kNone; }
   // Ends the process. Every byte written before is out by then.
   [[noreturn]] void Exit(int code) {
     ExitProcess(code);
     std::abort();  // an implementation that came back has broken its contract
   }
+  // Ends the process by the signal behind the stop request taken last, as if it had not been
+  // handled, so that a shell sees 128 + its number; with `fallback_code` when there is none.
+  [[noreturn]] void ExitByStopSignal(int fallback_code) {
+    ExitBySignal(fallback_code);
+    std::abort();
+  }
 
   // --- standard streams ---------------------------------------------------------------------
   virtual bool StdinIsTerminal() = 0;
   virtual bool StdoutIsTerminal() = 0;
-  // Bytes to standard output; what the system makes of them is not examined.
+  // Bytes to standard output; what the system makes of them is not examined. They may wait in
+  // a buffer, but every call of the host that can wait flushes it first.
   virtual void WriteStdout(std::string_view bytes) = 0;
-  // One byte of redirected standard input, or -1 at its end (or on any failure).
+  // Everything written to standard output and the display so far goes out now.
+  virtual void FlushOutput() {}
+  // One byte of redirected standard input, -1 at its end (or on any failure), or
+  // kKeyInterrupted when a stop request came first.
   virtual int ReadStdinByte() = 0;
 
   // --- display (the terminal, when there is one) --------------------------------------------
@@ -119,16 +155,21 @@ class Host {
   virtual void Beep() = 0;                               // the byte 7 to standard output
 
   // --- keyboard (the terminal) --------------------------------------------------------------
+  // For the run, the terminal stops echoing keys but keeps its signal keys (no `^C` shows).
+  virtual void QuietKeyboard() {}
   virtual void EnterRawMode() = 0;  // idempotent
-  virtual void LeaveRawMode() = 0;  // idempotent; puts the former settings back
+  virtual void LeaveRawMode() = 0;  // idempotent; back to the settings of the run
+  // Puts back the settings the terminal had before the run; idempotent.
+  virtual void RestoreKeyboard() {}
   // The next key: a byte 0..255 or a named `Key`; kKeyNone when timeout_ms passes first
-  // (a negative timeout waits without limit); kKeyGone when the terminal is gone.
+  // (a negative timeout waits without limit); kKeyGone when the terminal is gone;
+  // kKeyInterrupted or kKeyResumed when a signal cut the wait short.
   virtual int ReadKey(int timeout_ms) = 0;
   virtual void FlushKeyboard() = 0;  // discards keys typed ahead
 
   // --- files ----------------------------------------------------------------------------------
-  // Opening never waits (for a FIFO's other end, for a serial port's carrier); reading and
-  // writing on the descriptor wait as usual.
+  // A FIFO is opened as POSIX tools open it, waiting for its other end; nothing else waits at
+  // opening (a serial port not for its carrier). Reading and writing wait as usual.
   virtual SysResult OpenFile(const std::string& path, Access access) = 0;
   // A new, empty, plain file; EEXIST when the name is taken. A symbolic link that leads nowhere
   // gets its target made, as a shell's redirection does.
@@ -166,6 +207,7 @@ class Host {
 
  protected:
   virtual void ExitProcess(int code) = 0;
+  virtual void ExitBySignal(int fallback_code) { ExitProcess(fallback_code); }
 };
 
 }  // namespace varno1::host

@@ -8,10 +8,14 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,25 +29,121 @@
 namespace varno1::host {
 namespace {
 
-// What a terminal-ending signal needs to put the terminal back; set while the display or the
-// raw keyboard is taken over.
-volatile sig_atomic_t g_restore_display_fd = -1;
-volatile sig_atomic_t g_restore_keyboard_fd = -1;
-struct termios g_restore_termios;
+// What the signal handlers know of the terminal. The main thread writes a setting first and
+// the descriptor that makes a handler use it after, with a signal fence between, so that a
+// handler never reads a setting half written.
+volatile sig_atomic_t g_keyboard_fd = -1;  // the keyboard's settings are the run's
+struct termios g_keyboard_before;          // the settings found at the start of the run
+struct termios g_keyboard_run[2];          // the settings the run uses now: the one at...
+volatile sig_atomic_t g_keyboard_run_slot = 0;  // ...this index
+volatile sig_atomic_t g_display_fd = -1;        // the display is taken over
+char g_display_take[64];                        // the sequence that takes it over again
+volatile sig_atomic_t g_display_take_size = 0;
+
+// The stop request not yet taken: the signal behind it, 0 for none. A continue after a stop
+// is noted for the reader of keys, which then has the line redrawn.
+volatile sig_atomic_t g_stop_signal = 0;
+volatile sig_atomic_t g_resumed = 0;
 
 // As the system's own limit on the links one name may pass through.
 constexpr int kMaxLinksFollowed = 40;
 
 constexpr char kDisplayReset[] = "\0337\033[r\0338\033[?7h\033[0 q\033[?25h";
+// The display taken over again after a stop: the cursor goes back where the tool left it.
+constexpr char kCursorBack[] = "\0338";
 
-void RestoreTerminalOnSignal(int signal_number) {
-  if (g_restore_keyboard_fd >= 0) tcsetattr(g_restore_keyboard_fd, TCSANOW, &g_restore_termios);
-  if (g_restore_display_fd >= 0) {
-    ssize_t ignored = write(g_restore_display_fd, kDisplayReset, sizeof kDisplayReset - 1);
-    (void)ignored;
+void WriteFromHandler(int fd, const char* bytes, size_t size) {
+  ssize_t ignored = write(fd, bytes, size);
+  (void)ignored;  // a handler has no one to tell
+}
+
+// Async-signal-safe: the terminal as it was found.
+void PutTerminalBack() {
+  if (g_keyboard_fd >= 0) tcsetattr(g_keyboard_fd, TCSANOW, &g_keyboard_before);
+  if (g_display_fd >= 0) WriteFromHandler(g_display_fd, kDisplayReset, sizeof kDisplayReset - 1);
+}
+
+bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
+// Async-signal-safe: the terminal as the run uses it. Not from the background, where a change
+// of the terminal would stop the process again.
+void TakeTerminalAgain() {
+  int keyboard = g_keyboard_fd;
+  if (keyboard >= 0 && InForeground(keyboard)) {
+    tcsetattr(keyboard, TCSANOW, &g_keyboard_run[g_keyboard_run_slot]);
   }
-  signal(signal_number, SIG_DFL);
+  int display = g_display_fd;
+  if (display >= 0 && InForeground(display)) {
+    WriteFromHandler(display, g_display_take, static_cast<size_t>(g_display_take_size));
+    WriteFromHandler(display, kCursorBack, sizeof kCursorBack - 1);
+  }
+}
+
+void NoteStopRequest(int signal_number) {
+  // An ending signal outranks the break; the first of either kind is kept.
+  if (g_stop_signal == 0 || (g_stop_signal == SIGINT && signal_number != SIGINT)) {
+    g_stop_signal = signal_number;
+  }
+}
+
+void SetDefaultAction(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void Unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The signal again, with its default action.
+void RaiseByDefault(int signal_number) {
+  SetDefaultAction(signal_number);
+  Unblock(signal_number);
   raise(signal_number);
+}
+
+void QuitProcess(int signal_number) {
+  PutTerminalBack();
+  RaiseByDefault(signal_number);
+}
+
+bool Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a waiting call returns, and the request is taken
+  return sigaction(signal_number, &action, nullptr) == 0;
+}
+
+// The process stops with the terminal put back; when it is continued, the handler of SIGCONT
+// has taken the terminal over again, and this one is in place for the next stop.
+void StopProcess(int signal_number) {
+  int saved_errno = errno;
+  PutTerminalBack();
+  RaiseByDefault(signal_number);  // stops here until continued
+  Handle(signal_number, StopProcess);
+  errno = saved_errno;
+}
+
+void ContinueProcess(int) {
+  int saved_errno = errno;
+  TakeTerminalAgain();
+  g_resumed = 1;
+  errno = saved_errno;
+}
+
+bool Ignore(int signal_number) { return Handle(signal_number, SIG_IGN); }
+
+// A shell starts a command in the background with the keyboard's signals ignored, so that
+// they reach only the command in the foreground: such a signal stays ignored.
+bool IgnoredFromTheStart(int signal_number) {
+  struct sigaction found {};
+  return sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
 }
 
 void WriteAll(int fd, const char* bytes, size_t size) {
@@ -54,6 +154,36 @@ void WriteAll(int fd, const char* bytes, size_t size) {
     bytes += n;
     size -= static_cast<size_t>(n);
   }
+}
+
+bool StopRequested() { return g_stop_signal != 0; }
+
+// A call that a signal cut short: the stop request is taken, any other signal resumes it.
+bool TakesInterruption() { return errno == EINTR && StopRequested(); }
+
+// The whole write, resumed after a signal and after a part taken. Fewer bytes only when the
+// system refuses the rest (the disk is full): then the count of those it took.
+SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && done == 0) return SysResult::Error(errno);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return SysResult::Value(static_cast<int64_t>(done));
+}
+
+// A character device that is a printer: parallel ports and USB printers.
+bool IsPrinter(const struct stat& st) {
+  unsigned major_number = major(st.st_rdev);
+  return major_number == 6 || (major_number == 180 && minor(st.st_rdev) < 16);
+}
+
+bool IsStream(int fd, const struct stat& st) {
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+  return S_ISCHR(st.st_mode) && !isatty(fd) && !IsPrinter(st);
 }
 
 SysResult FromCall(int64_t result) {
@@ -133,21 +263,40 @@ std::optional<std::string> PosixHost::GetEnvironment(const char* name) {
   return std::string(value);
 }
 
+// Each handler that the system refuses leaves its signal as it was. Only when every signal
+// that can end or stop the run puts the terminal back is the terminal's echo switched off for
+// the run (a signal left to its default action would leave it off).
 void PosixHost::InstallSignalHandlers() {
-  signal(SIGINT, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
+  bool guarded = Ignore(SIGPIPE);
   // A file-size limit then shows as a short write (disk full), not as a killed process.
-  signal(SIGXFSZ, SIG_IGN);
-  struct sigaction action {};
-  action.sa_handler = RestoreTerminalOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+  guarded = Ignore(SIGXFSZ) && guarded;
+  guarded = (IgnoredFromTheStart(SIGINT) || Handle(SIGINT, NoteStopRequest)) && guarded;
+  for (int signal_number : {SIGTERM, SIGHUP}) guarded = Handle(signal_number, NoteStopRequest) && guarded;
+  guarded = (IgnoredFromTheStart(SIGQUIT) || Handle(SIGQUIT, QuitProcess)) && guarded;
+  guarded = Handle(SIGTSTP, StopProcess) && guarded;
+  terminal_guarded_ = Handle(SIGCONT, ContinueProcess) && guarded;
+}
+
+StopRequest PosixHost::TakeStopRequest() {
+  int signal_number = g_stop_signal;
+  if (signal_number == 0) return StopRequest::kNone;
+  g_stop_signal = 0;
+  taken_signal_ = signal_number;
+  return signal_number == SIGINT ? StopRequest::kBreak : StopRequest::kEnd;
 }
 
 void PosixHost::ExitProcess(int code) {
   Flush();
   _exit(code);
 }
+
+void PosixHost::ExitBySignal(int fallback_code) {
+  Flush();
+  if (taken_signal_ != 0) RaiseByDefault(taken_signal_);
+  _exit(fallback_code);
+}
+
+void PosixHost::FlushOutput() { Flush(); }
 
 bool PosixHost::StdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 bool PosixHost::StdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
@@ -161,6 +310,7 @@ int PosixHost::ReadStdinByte() {
   Flush();
   unsigned char byte;
   for (;;) {
+    if (StopRequested()) return kKeyInterrupted;
     ssize_t n = read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) continue;
@@ -184,17 +334,23 @@ void PosixHost::BeginDisplay() {
   if (display_fd_ < 0) return;
   int rows = DisplaySize().rows;
   display_taken_ = true;
-  g_restore_display_fd = display_fd_;
-  Emit(display_fd_, "\033[?7l\033[?25l\033[1;" + std::to_string(rows - 1) + "r");
+  std::string take = "\033[?7l\033[?25l\033[1;" + std::to_string(rows - 1) + "r";
+  size_t size = std::min(take.size(), sizeof g_display_take);
+  std::memcpy(g_display_take, take.data(), size);
+  g_display_take_size = static_cast<sig_atomic_t>(size);
+  std::atomic_signal_fence(std::memory_order_release);
+  g_display_fd = display_fd_;
+  Emit(display_fd_, take);
   cursor_row_ = 0;
 }
 
 void PosixHost::EndDisplay() {
   if (!display_taken_) return;
   display_taken_ = false;
+  g_display_fd = -1;
+  std::atomic_signal_fence(std::memory_order_release);
   Emit(display_fd_, kDisplayReset);
   Flush();
-  g_restore_display_fd = -1;
 }
 
 void PosixHost::ClearDisplay() {
@@ -256,27 +412,68 @@ void PosixHost::SetCursorShape(CursorShape shape) {
 
 void PosixHost::Beep() { WriteStdout("\a"); }
 
-void PosixHost::EnterRawMode() {
-  if (raw_ || keyboard_fd_ < 0) return;
+// The settings of the run, derived from those found: echo off throughout, and while keys
+// are read no line editing, no signal keys, no flow control and no translation either.
+struct termios PosixHost::KeyboardSettings(KeyboardMode mode) const {
+  struct termios settings = saved_keyboard_;
+  if (mode == KeyboardMode::kAsFound) return settings;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  if (mode == KeyboardMode::kQuiet) return settings;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN);
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+// The mode is noted only when the terminal took it. The handlers see the new settings before
+// they see that the keyboard is the run's.
+void PosixHost::SetKeyboardMode(KeyboardMode mode) {
+  if (!saved_keyboard_valid_ || mode == keyboard_mode_) return;
+  struct termios settings = KeyboardSettings(mode);
+  int slot = g_keyboard_run_slot;
+  g_keyboard_run[1 - slot] = settings;
+  std::atomic_signal_fence(std::memory_order_release);
+  g_keyboard_run_slot = 1 - slot;
+  if (tcsetattr(keyboard_fd_, TCSANOW, &settings) != 0) {
+    g_keyboard_run_slot = slot;  // still the settings in force
+    return;
+  }
+  keyboard_mode_ = mode;
+  if (mode == KeyboardMode::kAsFound) g_keyboard_fd = -1;
+}
+
+// The settings found are kept first, for every way back.
+void PosixHost::TakeKeyboard() {
+  if (keyboard_fd_ < 0 || saved_keyboard_valid_) return;
   if (tcgetattr(keyboard_fd_, &saved_keyboard_) != 0) return;
   saved_keyboard_valid_ = true;
-  g_restore_termios = saved_keyboard_;
-  g_restore_keyboard_fd = keyboard_fd_;
-  struct termios raw = saved_keyboard_;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(keyboard_fd_, TCSANOW, &raw);
-  raw_ = true;
+  g_keyboard_before = saved_keyboard_;
+  g_keyboard_run[g_keyboard_run_slot] = saved_keyboard_;
+  std::atomic_signal_fence(std::memory_order_release);
+  g_keyboard_fd = keyboard_fd_;
+}
+
+void PosixHost::QuietKeyboard() {
+  if (!terminal_guarded_) return;
+  TakeKeyboard();
+  SetKeyboardMode(KeyboardMode::kQuiet);
+}
+
+void PosixHost::EnterRawMode() {
+  TakeKeyboard();
+  SetKeyboardMode(KeyboardMode::kRaw);
 }
 
 void PosixHost::LeaveRawMode() {
   Flush();
-  if (!raw_) return;
-  if (saved_keyboard_valid_) tcsetattr(keyboard_fd_, TCSANOW, &saved_keyboard_);
-  g_restore_keyboard_fd = -1;
-  raw_ = false;
+  if (keyboard_mode_ != KeyboardMode::kRaw) return;
+  SetKeyboardMode(terminal_guarded_ ? KeyboardMode::kQuiet : KeyboardMode::kAsFound);
+}
+
+void PosixHost::RestoreKeyboard() {
+  Flush();
+  SetKeyboardMode(KeyboardMode::kAsFound);
 }
 
 int PosixHost::ReadKeyboardByte(int timeout_ms) {
@@ -284,6 +481,12 @@ int PosixHost::ReadKeyboardByte(int timeout_ms) {
   if (keyboard_fd_ < 0) return kKeyGone;
   struct pollfd pfd {keyboard_fd_, POLLIN, 0};
   for (;;) {
+    if (StopRequested()) return kKeyInterrupted;
+    if (g_resumed != 0) {
+      g_resumed = 0;
+      cursor_row_ = 0;  // the terminal's cursor is where the tool's display put it back
+      return kKeyResumed;
+    }
     int ready = poll(&pfd, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return kKeyNone;
@@ -320,12 +523,15 @@ void PosixHost::Flush() {
   pending_.clear();
 }
 
-// Opening never waits: not for a writer on a FIFO, nor for the carrier of a serial port.
-// Transfers on the descriptor wait as usual.
+// A FIFO waits for its other end, as every POSIX tool opens it; everything else is opened
+// without waiting (a serial port not for its carrier) and then transfers wait as usual.
 SysResult PosixHost::OpenFile(const std::string& path, Access access) {
+  Flush();  // the other end may wait for what the screen says
   int flags = access == Access::kRead    ? O_RDONLY
               : access == Access::kWrite ? O_WRONLY
                                          : O_RDWR;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return OpenWaiting(path, flags);
   int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return SysResult::Error(errno);
   int status = fcntl(fd, F_GETFL);
@@ -335,6 +541,16 @@ SysResult PosixHost::OpenFile(const std::string& path, Access access) {
     return SysResult::Error(error);
   }
   return SysResult::Value(fd);
+}
+
+SysResult PosixHost::OpenWaiting(const std::string& path, int flags) {
+  for (;;) {
+    if (StopRequested()) return SysResult::Interrupted();
+    int fd = open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return SysResult::Value(fd);
+    if (TakesInterruption()) return SysResult::Interrupted();
+    if (errno != EINTR) return SysResult::Error(errno);
+  }
 }
 
 // O_EXCL refuses a symbolic link even when it leads nowhere, so such a link is followed by hand
@@ -356,20 +572,21 @@ SysResult PosixHost::CreateFile(const std::string& path) {
   return SysResult::Error(ELOOP);
 }
 
+// A stream may wait for data: what the screen says is out first, and a stop request cuts the
+// wait short.
 SysResult PosixHost::ReadFile(int fd, uint8_t* buffer, size_t size) {
+  Flush();
   for (;;) {
+    if (StopRequested()) return SysResult::Interrupted();
     ssize_t n = read(fd, buffer, size);
-    if (n < 0 && errno == EINTR) continue;
-    return FromCall(n);
+    if (n >= 0) return SysResult::Value(n);
+    if (TakesInterruption()) return SysResult::Interrupted();
+    if (errno != EINTR) return SysResult::Error(errno);
   }
 }
 
 SysResult PosixHost::WriteFile(int fd, const uint8_t* bytes, size_t size) {
-  for (;;) {
-    ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    return FromCall(n);
-  }
+  return WriteWhole(fd, bytes, size);
 }
 
 // Short reads are left to the caller, as with ReadFile: a regular file gives less only at its end.
@@ -388,11 +605,27 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
   for (size_t i = 0; i < pieces.size(); ++i) {
     vectors[i] = {const_cast<char*>(pieces[i].data()), pieces[i].size()};
   }
-  for (;;) {
-    ssize_t n = writev(fd, vectors, static_cast<int>(pieces.size()));
-    if (n < 0 && errno == EINTR) continue;
-    return FromCall(n);
+  ssize_t n;
+  do {
+    n = writev(fd, vectors, static_cast<int>(pieces.size()));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return SysResult::Error(errno);
+  // The rest of a write that a signal or a stream's room cut short goes on piece by piece.
+  size_t done = static_cast<size_t>(n);
+  for (const std::string_view& piece : pieces) {
+    if (done >= piece.size()) {
+      done -= piece.size();
+      continue;
+    }
+    const auto* rest = reinterpret_cast<const uint8_t*>(piece.data()) + done;
+    SysResult more = WriteWhole(fd, rest, piece.size() - done);
+    if (!more.ok() || static_cast<size_t>(more.value) < piece.size() - done) {
+      return SysResult::Value(n + (more.ok() ? more.value : 0));
+    }
+    n += static_cast<ssize_t>(piece.size() - done);
+    done = 0;
   }
+  return SysResult::Value(n);
 }
 
 // flock() and fcntl() locks are kept apart by Linux; each program that guards a file uses one of
@@ -504,6 +737,7 @@ SysResult PosixHost::StatusOf(int fd, FileInfo& info) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return SysResult::Error(errno);
   FillInfo(st, info);
+  info.stream = IsStream(fd, st);
   return SysResult::Value(0);
 }
 

@@ -20,10 +20,12 @@ class PosixHost final : public Host {
 
   std::optional<std::string> GetEnvironment(const char* name) override;
   void InstallSignalHandlers() override;
+  StopRequest TakeStopRequest() override;
 
   bool StdinIsTerminal() override;
   bool StdoutIsTerminal() override;
   void WriteStdout(std::string_view bytes) override;
+  void FlushOutput() override;
   int ReadStdinByte() override;
 
   bool HasDisplay() override { return display_fd_ >= 0; }
@@ -38,8 +40,10 @@ class PosixHost final : public Host {
   void SetCursorShape(CursorShape shape) override;
   void Beep() override;
 
+  void QuietKeyboard() override;
   void EnterRawMode() override;
   void LeaveRawMode() override;
+  void RestoreKeyboard() override;
   int ReadKey(int timeout_ms) override;
   void FlushKeyboard() override;
 
@@ -65,8 +69,15 @@ class PosixHost final : public Host {
 
  protected:
   void ExitProcess(int code) override;
+  void ExitBySignal(int fallback_code) override;
 
  private:
+  enum class KeyboardMode { kAsFound, kQuiet, kRaw };
+
+  struct termios KeyboardSettings(KeyboardMode mode) const;
+  void TakeKeyboard();
+  void SetKeyboardMode(KeyboardMode mode);
+  SysResult OpenWaiting(const std::string& path, int flags);
   void Emit(int fd, std::string_view bytes);
   void Flush();
   void MoveTerminalCursor(int row, int column);
@@ -79,8 +90,10 @@ class PosixHost final : public Host {
   KeyDecoder decoder_;
   int width_ = 80;
   bool display_taken_ = false;
-  bool raw_ = false;
-  struct termios saved_keyboard_ {};
+  bool terminal_guarded_ = false;  // every signal that ends or stops the run is handled
+  int taken_signal_ = 0;  // the signal behind the stop request taken last
+  KeyboardMode keyboard_mode_ = KeyboardMode::kAsFound;
+  struct termios saved_keyboard_ {};  // as found at the start of the run
   bool saved_keyboard_valid_ = false;
   int pending_fd_ = -1;
   std::string pending_;

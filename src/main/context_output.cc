@@ -5,6 +5,7 @@ namespace varno1 {
 void WriteProgress(Runtime& runtime) {
   runtime.end.SetStep(steps::kWriteProgress);
   runtime.console.WriteTextLine("Processing... patience");
+  runtime.host.FlushOutput();  // shown while the scan runs
 }
 
 void WriteContextLine(Runtime& runtime, std::string_view window, std::string_view tag) {

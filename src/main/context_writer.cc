@@ -1,5 +1,6 @@
 #include "main/context_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "main/file_steps.h"
@@ -7,9 +8,12 @@
 
 namespace varno1 {
 
-void InPlaceContextWriter::Commit() {
-  if (room != start_) runtime_.channels.CommitWrite(kOutputChannel, room - start_);
-  start_ = room;
+void InPlaceContextWriter::Commit() { CommitRoom(0); }
+
+// The room so far is counted as written, the last `open_tail` bytes a line not yet ended.
+void InPlaceContextWriter::CommitRoom(size_t open_tail) {
+  if (room != start_) runtime_.channels.CommitWrite(kOutputChannel, room - start_, open_tail);
+  start_ = line_start_ = room;
 }
 
 void InPlaceContextWriter::RejectLine(size_t length) {
@@ -20,6 +24,7 @@ void InPlaceContextWriter::RejectLine(size_t length) {
 // When the buffer fills up inside this context line, the write that empties it happens at the
 // byte that no longer fits, located at the window or at the tag as that byte belongs to.
 void InPlaceContextWriter::WriteContextLine(std::string_view window, std::string_view tag) {
+  line_start_ = room;
   Put(window, steps::kWriteWindow);
   Step line_end_step = tag.empty() ? steps::kWriteWindow : steps::kWriteTag;
   Put(tag, line_end_step);
@@ -29,10 +34,10 @@ void InPlaceContextWriter::WriteContextLine(std::string_view window, std::string
 void InPlaceContextWriter::Put(std::string_view bytes, Step step) {
   while (!bytes.empty()) {
     if (room == room_end) {
-      Commit();
+      CommitRoom(room - std::max(line_start_, start_));
       runtime_.end.SetStep(step);
       std::span<char> space = runtime_.channels.WriteSpace(kOutputChannel);
-      start_ = room = space.data();
+      start_ = line_start_ = room = space.data();
       room_end = space.data() + space.size();
     }
     size_t n = std::min(bytes.size(), static_cast<size_t>(room_end - room));

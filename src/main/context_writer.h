@@ -21,10 +21,13 @@ class InPlaceContextWriter final : public ScanOutput {
   void Commit() override;
 
  private:
+  void CommitRoom(size_t open_tail);
   void Put(std::string_view bytes, Step step);
 
   Runtime& runtime_;
   char* start_ = nullptr;  // the start of the room, as far as it is not yet committed
+  // Where the context line being put began, or `start_` when it began in an earlier room.
+  char* line_start_ = nullptr;
 };
 
 }  // namespace varno1

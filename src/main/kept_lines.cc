@@ -26,16 +26,26 @@ class LineCursor {
   // A write that the byte at `offset` sets off is located at the window or at the tag, as
   // that byte belongs to; a line end belongs to the tag when there is one.
   Step StepAt(size_t offset) {
-    while (line_start_ + LineLength(windows_[line_]) <= offset) {
-      line_start_ += LineLength(windows_[line_++]);
-    }
+    MoveTo(offset);
     uint8_t window = windows_[line_];
     bool in_window = offset - line_start_ < (window & ~ScanOutput::kTagFollows);
     bool tagged = (window & ScanOutput::kTagFollows) != 0;
     return in_window || !tagged ? steps::kWriteWindow : steps::kWriteTag;
   }
 
+  // Where the line that holds the byte at `offset` begins.
+  size_t LineStart(size_t offset) {
+    MoveTo(offset);
+    return line_start_;
+  }
+
  private:
+  void MoveTo(size_t offset) {
+    while (line_start_ + LineLength(windows_[line_]) <= offset) {
+      line_start_ += LineLength(windows_[line_++]);
+    }
+  }
+
   std::span<const uint8_t> windows_;
   size_t line_ = 0;
   size_t line_start_ = 0;
@@ -100,10 +110,11 @@ void WriteKeptLines(Runtime& runtime, std::string_view bytes, std::span<const ui
   for (;;) {
     size_t waiting = channels.WaitingBytes(kOutputChannel);
     if (waiting + (bytes.size() - done) <= buffer) break;
-    // The buffer is written when a byte no longer fits in it.
+    // The buffer is written when a byte no longer fits in it, up to the last line end.
     size_t take = buffer - waiting;
     runtime.end.SetStep(cursor.StepAt(done + take));
-    channels.WriteFullBuffer(kOutputChannel, bytes.substr(done, take));
+    size_t open_tail = done + take - std::max(cursor.LineStart(done + take), done);
+    channels.WriteFullBuffer(kOutputChannel, bytes.substr(done, take), open_tail);
     done += take;
   }
   if (done == bytes.size()) return;

@@ -513,6 +513,7 @@ void Scan::Run() {
     return;
   }
   for (uint64_t block = 0;; ++block) {
+    runtime_.end.TakeStopRequest();  // lines that workers found further ahead are dropped
     Worker& worker = WorkerOf(block);
     AwaitWorker(worker, block);
     // A region that read the start of the next block counts only if the block reads whole;

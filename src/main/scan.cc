@@ -44,8 +44,8 @@ bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
 
 void Scan(Runtime& runtime, const ByteString& key) {
   // A device gives a byte at a time, and a device named by its word keeps the LF after a CR
-  // for the next line: its own line reader is the one to follow.
-  if (!runtime.channels.IdentityOf(kInputChannel)) {
+  // for the next line: its own line reader is the one to follow. A stream gives blocks.
+  if (!runtime.channels.IdentityOf(kInputChannel) && !runtime.channels.IsStream(kInputChannel)) {
     ScanLineByLine(runtime, key);
     return;
   }

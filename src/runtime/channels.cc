@@ -13,8 +13,8 @@
 namespace varno1 {
 namespace {
 
-// Disk files move through the system in large blocks; what the user sees is the same as with
-// small ones. Character devices move one byte at a time.
+// Disk files and streams move through the system in large blocks; what the user sees is the
+// same as with small ones. Terminals, serial ports and printers move one byte at a time.
 constexpr size_t kDiskBlock = 128 * 1024;
 // The system copies to and from a buffer that starts on a cache line several times faster.
 constexpr std::align_val_t kBufferAlignment{64};
@@ -39,11 +39,13 @@ struct Channels::Record {
   int handle = -1;                // the host's descriptor; -1 for a device without one
   Device device = Device::kNone;  // kNone: opened through the system by its name
   bool character_device = false;
+  bool stream = false;     // a character device that moves data in blocks (a pipe, a FIFO)
   bool at_end = false;     // the data has ended; stays set while the channel is open
   bool mark_held = false;  // the buffer was cut at a 0x1A: no further read is made
   size_t buffer_size = 0;
   size_t count = 0;     // bytes the last read put into the buffer (cut at a 0x1A)
   size_t position = 0;  // reading: the next byte to hand out; writing: bytes waiting
+  size_t whole = 0;     // writing: the waiting bytes up to the last line end among them
   bool sized_zero = false;  // a disk file whose size read 0 when it was opened
   struct AlignedDelete {
     void operator()(uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
@@ -97,9 +99,10 @@ void Channels::CheckNewChannel(std::string_view name, int channel) {
   if (Find(channel) != nullptr) end_.RaiseError(kFileAlreadyOpen);
 }
 
-Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device device, bool character_device) {
+Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device device, bool character_device,
+                                     bool stream) {
   auto* record = new (std::nothrow) Record;
-  size_t size = character_device ? 1 : kDiskBlock;
+  size_t size = character_device && !stream ? 1 : kDiskBlock;
   uint8_t* buffer = record != nullptr ? new (kBufferAlignment, std::nothrow) uint8_t[size] : nullptr;
   if (buffer == nullptr) {
     delete record;
@@ -111,6 +114,7 @@ Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device
   record->handle = handle;
   record->device = device;
   record->character_device = character_device;
+  record->stream = character_device && stream;
   record->buffer_size = size;
   record->buffer.reset(buffer);
   Record** last = &first_;  // the list keeps the order of opening, which closing follows
@@ -137,7 +141,7 @@ void Channels::AddOpenedFile(int channel, Mode mode, int handle, FileOperation o
   bool character_device = info.type != host::FileType::kRegular;
   if (!character_device && mode != Mode::kReading) ClaimOutputFile(handle, full_path, identity);
   if (character_device && mode == Mode::kAppending) mode = Mode::kWriting;
-  Record* record = AddRecord(channel, mode, handle, Device::kNone, character_device);
+  Record* record = AddRecord(channel, mode, handle, Device::kNone, character_device, info.stream);
   record->full_path = full_path;
   record->identity = identity;
   record->sized_zero = !character_device && info.size == 0;
@@ -200,6 +204,7 @@ void Channels::OpenForReading(std::string_view name, int channel) {
   HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
+  TakeInterruption(opened);
   if (!opened.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForReading, opened.error, false));
   AddOpenedFile(channel, Mode::kReading, static_cast<int>(opened.value), FileOperation::kOpenForReading,
                 interpreted.disk.full_path);
@@ -281,6 +286,7 @@ std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
   if (exists && info.type == host::FileType::kRegular && !info.writable) end_.RaiseError(kPathFileAccessError);
   bool device = exists && info.type == host::FileType::kOther;
   host::SysResult opened = host_.OpenFile(path, device ? host::Access::kWrite : host::Access::kReadWrite);
+  TakeInterruption(opened);
   if (opened.ok()) return static_cast<int>(opened.value);
   if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
   return std::nullopt;
@@ -291,6 +297,7 @@ std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
 void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) {
   if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
+    TakeInterruption(write_only);
     if (write_only.ok()) {
       host_.CloseFile(static_cast<int>(write_only.value));
       end_.RaiseError(kPathFileAccessError);
@@ -313,6 +320,7 @@ void Channels::PlaceAppendPosition(Record* record) {
   size_t got = 0;
   while (got < wanted) {
     host::SysResult read = host_.ReadFile(record->handle, record->buffer.get() + got, wanted - got);
+    TakeInterruption(read);
     if (!read.ok()) RaiseSystemError(record, FileOperation::kPosition, read.error);
     if (read.value == 0) break;
     got += static_cast<size_t>(read.value);
@@ -337,6 +345,11 @@ std::optional<FileIdentity> Channels::IdentityOf(int channel) const {
   Record* record = Find(channel);
   if (record == nullptr || record->device != Device::kNone || record->character_device) return std::nullopt;
   return record->identity;
+}
+
+bool Channels::IsStream(int channel) const {
+  Record* record = Find(channel);
+  return record != nullptr && record->stream;
 }
 
 // --- length and reading --------------------------------------------------------------------
@@ -385,7 +398,10 @@ bool Channels::Refill(Record* record) {
     record->at_end = true;
     return false;
   }
+  // A stream may wait for its data: the output that waits for it goes out first.
+  if (record->stream) FlushStreams();
   host::SysResult read = host_.ReadFile(record->handle, record->buffer.get(), record->buffer_size);
+  TakeInterruption(read);
   if (!read.ok()) RaiseSystemError(record, FileOperation::kRead, read.error);
   record->position = 0;
   record->count = static_cast<size_t>(read.value);
@@ -505,13 +521,13 @@ void Channels::PutBytes(Record* record, std::string_view bytes) {
   if (record->character_device) {
     for (char c : bytes) {
       if (static_cast<uint8_t>(c) == kEndOfData) continue;  // never sent to a device
-      if (record->position == record->buffer_size) Flush(record, false);
+      if (record->position == record->buffer_size) WriteWholeLines(record);
       buffer[record->position++] = static_cast<uint8_t>(c);
     }
     return;
   }
   while (!bytes.empty()) {
-    if (record->position == record->buffer_size) Flush(record, false);
+    if (record->position == record->buffer_size) WriteWholeLines(record);
     size_t n = std::min(bytes.size(), record->buffer_size - record->position);
     std::memcpy(buffer + record->position, bytes.data(), n);
     record->position += n;
@@ -524,6 +540,32 @@ void Channels::PutBytes(Record* record, std::string_view bytes) {
 void Channels::Flush(Record* record, bool closing) {
   if (record->position == 0) return;
   WriteOut(record, {}, closing);
+}
+
+// The write of a full buffer ends at its last line end and the rest of that line waits, so
+// that a run stopped without warning leaves whole lines. A device written a byte per call,
+// and a buffer without a line end, are written whole.
+void Channels::WriteWholeLines(Record* record) {
+  size_t whole = record->whole;
+  if (whole == 0 || record->buffer_size == 1) {
+    Flush(record, false);
+    return;
+  }
+  size_t rest = record->position - whole;
+  record->position = whole;
+  Flush(record, false);
+  std::memmove(record->buffer.get(), record->buffer.get() + whole, rest);
+  record->position = rest;
+}
+
+void Channels::FlushStreams() {
+  for (Record* record = first_; record != nullptr; record = record->next) {
+    if (record->stream && record->writing()) Flush(record, false);
+  }
+}
+
+void Channels::TakeInterruption(const host::SysResult& result) {
+  if (result.interrupted()) end_.TakeStopRequest();
 }
 
 // One system write of the bytes waiting in the buffer, then `more`.
@@ -542,12 +584,20 @@ void Channels::WriteOut(Record* record, std::string_view more, bool closing) {
     RaiseSystemError(record, FileOperation::kWrite, written.error);
   }
   record->position = 0;
+  record->whole = 0;
 }
 
 size_t Channels::WaitingBytes(int channel) { return WritableRecord(channel)->position; }
 
-void Channels::WriteFullBuffer(int channel, std::string_view more) {
-  WriteOut(WritableRecord(channel), more, false);
+void Channels::WriteFullBuffer(int channel, std::string_view more, size_t open_tail) {
+  Record* record = WritableRecord(channel);
+  open_tail = std::min(open_tail, more.size());
+  if (open_tail < more.size()) {
+    WriteOut(record, more.substr(0, more.size() - open_tail), false);
+  } else {
+    WriteWholeLines(record);
+  }
+  PutBytes(record, more.substr(more.size() - open_tail));
 }
 
 void Channels::WriteText(int channel, std::string_view text) { PutBytes(WritableRecord(channel), text); }
@@ -556,19 +606,22 @@ void Channels::WriteTextLine(int channel, std::string_view text) {
   Record* record = WritableRecord(channel);
   PutBytes(record, text);
   PutBytes(record, kLineEnd);
-  if (record->character_device) Flush(record, false);
+  record->whole = record->position;
+  if (record->character_device && !record->stream) Flush(record, false);
 }
 
 std::span<char> Channels::WriteSpace(int channel) {
   Record* record = WritableRecord(channel);
-  if (record->position == record->buffer_size) Flush(record, false);
+  if (record->position == record->buffer_size) WriteWholeLines(record);
   return {reinterpret_cast<char*>(record->buffer.get()) + record->position,
           record->buffer_size - record->position};
 }
 
-void Channels::CommitWrite(int channel, size_t bytes) {
+void Channels::CommitWrite(int channel, size_t bytes, size_t open_tail) {
   Record* record = WritableRecord(channel);
-  record->position += std::min(bytes, record->buffer_size - record->position);
+  bytes = std::min(bytes, record->buffer_size - record->position);
+  record->position += bytes;
+  if (open_tail < bytes) record->whole = record->position - open_tail;
 }
 
 // --- closing -------------------------------------------------------------------------------

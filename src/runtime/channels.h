@@ -66,6 +66,8 @@ class Channels final : public ChannelCloser {
   // The FIFO a name leads to, found by looking only: nothing is opened or reported, and a name
   // that would be refused, or that leads to anything else, gives nothing.
   std::optional<FileIdentity> FifoNamed(std::string_view name);
+  // Whether an open channel is a stream (a pipe, a FIFO): a character device moved in blocks.
+  bool IsStream(int channel) const;
 
   // For a reader that splits lines itself: the channel's unread bytes, a buffer at a time.
   // The view is valid until the next call on the channel; it is empty once the data has
@@ -74,10 +76,11 @@ class Channels final : public ChannelCloser {
 
   // For a writer that assembles text in place, on a disk file open for writing or appending:
   // the free part of the channel's buffer, which is written out first when it is full (with
-  // the failures of writing). Bytes put there are text once CommitWrite counts them; the
+  // the failures of writing; up to the last line end, the rest waits). Bytes put there are
+  // text once CommitWrite counts them, the last `open_tail` of them a line not yet ended; the
   // space is valid until the next call on the channel.
   std::span<char> WriteSpace(int channel);
-  void CommitWrite(int channel, size_t bytes);
+  void CommitWrite(int channel, size_t bytes, size_t open_tail = 0);
 
   // For a reader that takes a disk file's blocks itself, possibly out of order: a file open for
   // reading that nothing has been taken from. Nothing for a device or a channel already read.
@@ -88,10 +91,11 @@ class Channels final : public ChannelCloser {
   static size_t DiskBlockSize();
 
   // For a writer that hands over whole buffers of its own: the bytes waiting in the buffer,
-  // and the system write of those bytes followed by `more`, which together fill exactly one
-  // buffer, with the failures of writing a full buffer.
+  // and the write of a full buffer when those bytes and `more` together fill exactly one, with
+  // its failures: one system write up to the last line end among them, while the rest (the
+  // last `open_tail` bytes of `more`, a line not yet ended, when there is one) waits.
   size_t WaitingBytes(int channel);
-  void WriteFullBuffer(int channel, std::string_view more);
+  void WriteFullBuffer(int channel, std::string_view more, size_t open_tail);
 
   void CloseAllChannels() override { CloseAll(); }
 
@@ -103,7 +107,8 @@ class Channels final : public ChannelCloser {
   Record* FindOpen(int channel);  // error 52 when it is not open
   Record* FindDiskFile(const ByteString& full_path, const FileIdentity* identity) const;
   void CheckNewChannel(std::string_view name, int channel);
-  Record* AddRecord(int channel, Mode mode, int handle, Device device, bool character_device);
+  Record* AddRecord(int channel, Mode mode, int handle, Device device, bool character_device,
+                    bool stream = false);
   void AddOpenedFile(int channel, Mode mode, int handle, FileOperation operation,
                      const ByteString& full_path);
   void FreeRecord(Record* record);
@@ -126,6 +131,10 @@ class Channels final : public ChannelCloser {
   Record* WritableRecord(int channel);
   void PutBytes(Record* record, std::string_view bytes);
   void Flush(Record* record, bool closing);
+  void WriteWholeLines(Record* record);
+  void FlushStreams();
+  // A call that a stop request cut short ends the run as the request says.
+  void TakeInterruption(const host::SysResult& result);
   void WriteOut(Record* record, std::string_view more, bool closing);
   void DeleteMatches(const DiskName& name, const FileIdentity* only);
   void DeleteEntry(const std::string& host_path, const ByteString& full_path,

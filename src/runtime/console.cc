@@ -94,11 +94,13 @@ void Console::Start() {
   host::WindowSize size;
   if (host_.HasDisplay()) size = host_.DisplaySize();
   display_.Start(size.columns, size.rows);
+  host_.QuietKeyboard();
   started_ = true;
 }
 
 void Console::Finish() {
   host_.LeaveRawMode();
+  host_.RestoreKeyboard();
   if (!started_) return;
   started_ = false;
   if (display_.present()) host_.EndDisplay();

@@ -10,9 +10,9 @@ LineEcho::LineEcho(Display& display)
       origin_(static_cast<int64_t>(display.row() - 1) * display.width() + display.column() - 1),
       scrolls_at_start_(display.scrolls()) {}
 
-LineEcho::Cell LineEcho::CellOf(size_t index) const {
+LineEcho::Cell LineEcho::CellAt(int64_t index) const {
   int64_t width = display_.width();
-  int64_t cell = origin_ + static_cast<int64_t>(index);
+  int64_t cell = origin_ + index;
   int64_t scrolled = static_cast<int64_t>(display_.scrolls() - scrolls_at_start_);
   return {static_cast<int>(cell / width + 1 - scrolled), static_cast<int>(cell % width + 1)};
 }
@@ -38,8 +38,8 @@ void LineEcho::MakeRoomFor(size_t length) {
   }
 }
 
-void LineEcho::ShowByteAt(size_t index, char byte) {
-  Cell cell = CellOf(index);
+void LineEcho::ShowByteAt(int64_t index, char byte) {
+  Cell cell = CellAt(index);
   if (cell.row < 1) return;  // scrolled off the top of the text view
   display_.MoveTo(cell.row, cell.column);
   display_.ShowByte(static_cast<uint8_t>(byte));
@@ -49,11 +49,21 @@ void LineEcho::Show(const ByteString& line, size_t position) {
   MakeRoomFor(line.size());
   size_t same = 0;
   while (same < line.size() && same < shown_.size() && line[same] == shown_[same]) ++same;
-  for (size_t i = same; i < line.size(); ++i) ShowByteAt(i, line[i]);
-  for (size_t i = line.size(); i < shown_.size(); ++i) ShowByteAt(i, ' ');
+  for (size_t i = same; i < line.size(); ++i) ShowByteAt(static_cast<int64_t>(i), line[i]);
+  for (size_t i = line.size(); i < shown_.size(); ++i) ShowByteAt(static_cast<int64_t>(i), ' ');
   shown_ = line;
   Cell cursor = CursorCell(position, line.size());
   display_.MoveTo(std::max(cursor.row, 1), cursor.column);
+}
+
+// The rest of the row the line ends in is blanked too: other text may stand there now.
+void LineEcho::Redraw(std::string_view lead, const ByteString& line, size_t position) {
+  auto index = -static_cast<int64_t>(lead.size());
+  for (char byte : lead) ShowByteAt(index++, byte);
+  for (char byte : line) ShowByteAt(index++, byte);
+  while (CellAt(index).column != 1) ShowByteAt(index++, ' ');
+  shown_ = line;
+  Show(line, position);
 }
 
 }  // namespace varno1

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/console.h"
 #include "runtime/text_storage.h"
@@ -18,6 +19,9 @@ class LineEcho {
 
   // Redraws what changed since the last call and puts the cursor at `position`.
   void Show(const ByteString& line, size_t position);
+  // Draws the whole line again, and `lead` (what stands right before it: the prompt) too, for
+  // a display that may have been written over.
+  void Redraw(std::string_view lead, const ByteString& line, size_t position);
 
  private:
   struct Cell {
@@ -27,10 +31,11 @@ class LineEcho {
 
   // Where the byte at `index` of the line stands now; the rows of the text view may have
   // scrolled since the line began.
-  Cell CellOf(size_t index) const;
+  Cell CellOf(size_t index) const { return CellAt(static_cast<int64_t>(index)); }
+  Cell CellAt(int64_t index) const;  // negative: before the line
   Cell CursorCell(size_t position, size_t length) const;
   void MakeRoomFor(size_t length);
-  void ShowByteAt(size_t index, char byte);
+  void ShowByteAt(int64_t index, char byte);
 
   Display& display_;
   Cell start_;      // the display's cursor when the line began

@@ -21,7 +21,7 @@ int ReadNextKey(Console& console) {
   host::Host& host = console.host();
   if (console.InputRedirected()) {
     int byte = host.ReadStdinByte();
-    return byte < 0 ? host::kKeyGone : byte;
+    return byte == host::kKeyInterrupted || byte >= 0 ? byte : host::kKeyGone;
   }
   int key;
   do {
@@ -36,8 +36,9 @@ void ShowWaitingCursor(Console& console, const LineEditor& editor) {
 }
 
 // One line, edited key by key until Enter. A keyboard that goes away counts as input that
-// ended before the line did.
-ByteString EditLine(Console& console, RunEnd& end) {
+// ended before the line did. A stop request ends the run as the break key does, with the
+// line as it stands; after a stop the line is drawn again.
+ByteString EditLine(Console& console, RunEnd& end, std::string_view asked) {
   LineEditor editor;
   bool echo = EchoesLine(console);
   // Bytes from redirected input are not waited for, so the cursor stays hidden for them.
@@ -48,6 +49,15 @@ ByteString EditLine(Console& console, RunEnd& end) {
     int key = ReadNextKey(console);
     if (waits_for_keys) console.host().SetCursorShape(host::CursorShape::kHidden);
     if (key == host::kKeyGone) end.RaiseError(kInputPastEndOfFile);
+    if (key == host::kKeyResumed) {
+      if (echo) shown.Redraw(asked, editor.line(), editor.position());
+      continue;
+    }
+    if (key == host::kKeyInterrupted) {
+      if (echo) shown.Show(editor.line(), editor.line().size());
+      end.TakeStopRequest();
+      continue;
+    }
     KeyOutcome outcome = editor.Press(key);
     for (int i = 0; i < outcome.beeps; ++i) console.Beep();
     // Enter leaves the cursor after the whole line, wherever the editing position was.
@@ -70,9 +80,10 @@ void EndLine(Console& console) {
 ByteString ReadPromptedInput(Console& console, RunEnd& end, std::string_view prompt) {
   if (!console.InputRedirected()) console.host().EnterRawMode();
   for (;;) {
-    console.WriteBytes(prompt);
-    console.WriteBytes("? ");
-    ByteString line = EditLine(console, end);
+    ByteString asked(prompt);
+    asked += "? ";
+    console.WriteBytes(asked);
+    ByteString line = EditLine(console, end, asked);
     EndLine(console);
     std::optional<ByteString> item = TakeTextItem(line);
     if (item) {

@@ -64,6 +64,26 @@ void RunEnd::EndRunOnBreak() {
 
 void RunEnd::EndRun() { Finish(0); }
 
+void RunEnd::TakeStopRequest() {
+  switch (host_.TakeStopRequest()) {
+    case host::StopRequest::kNone:
+      return;
+    case host::StopRequest::kBreak:
+      ended_by_signal_ = true;
+      EndRunOnBreak();
+    case host::StopRequest::kEnd:
+      ended_by_signal_ = true;
+      EndOnSignal();
+  }
+}
+
+// The lines written so far stay and every channel is closed; nothing is said.
+void RunEnd::EndOnSignal() {
+  CloseChannels();
+  console_.Finish();
+  Exit(0);
+}
+
 void RunEnd::EndWithStartupFailure(uint16_t code) {
   std::string report(kLineEnd);
   report += LookUpMessage(code);
@@ -106,6 +126,14 @@ void RunEnd::Finish(uint16_t code) {
     WaitForKey();
   }
   console_.Finish();
+  Exit(code);
+}
+
+// An ending signal that came during the end (in the key wait, say) still ends the process by
+// that signal; a break that came then only ended the wait.
+void RunEnd::Exit(uint16_t code) {
+  if (host_.TakeStopRequest() == host::StopRequest::kEnd) ended_by_signal_ = true;
+  if (ended_by_signal_) host_.ExitByStopSignal(ExitCodeFor(code));
   host_.Exit(ExitCodeFor(code));
 }
 
@@ -115,7 +143,11 @@ void RunEnd::WaitForKey() {
   PauseBeforeKeyWait();
   host_.EnterRawMode();
   host_.FlushKeyboard();
-  host_.ReadKey(-1);
+  // A signal that asks the run to stop ends the wait as a key does.
+  int key;
+  do {
+    key = host_.ReadKey(-1);
+  } while (key == host::kKeyResumed || key == host::kKeyNone);
   WriteDirect(kLineEnd);
 }
 

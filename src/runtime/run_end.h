@@ -49,6 +49,11 @@ class RunEnd {
   [[noreturn]] void RaiseError(uint16_t code);
   [[noreturn]] void EndRunOnBreak();
   [[noreturn]] void EndRun();
+  // A stop request from a signal ends the run here: the break ends with the break report, an
+  // ending signal with the same closing but no text and no key wait; either then dies by its
+  // signal. Returns when no request has come. Due wherever the run may stop: between blocks
+  // of the scan, and where a waiting call was cut short.
+  void TakeStopRequest();
   [[noreturn]] void EndWithStartupFailure(uint16_t code);
   [[noreturn]] void EndWithLowLevelReport(LowLevelReport report);
 
@@ -59,6 +64,8 @@ class RunEnd {
 
  private:
   [[noreturn]] void Finish(uint16_t code);
+  [[noreturn]] void EndOnSignal();
+  [[noreturn]] void Exit(uint16_t code);
   void CloseChannels();
   void WaitForKey();
 
@@ -68,6 +75,7 @@ class RunEnd {
   BackgroundWork* work_ = nullptr;
   Step step_ = steps::kStart;
   uint16_t report_code_ = 0;
+  bool ended_by_signal_ = false;
 };
 
 // The exit code of a run that ended with this report code.

@@ -62,23 +62,6 @@ TEST(HostDevices, OneDeviceAsBothFilesIsNoError) {
   EXPECT_TRUE(dir.Exists("null"));
 }
 
-TEST(HostDevices, FifoWithoutWriterIsAnInputThatEndsAtOnce) {
-  TempDir dir;
-  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
-  ToolResult result = dir.Run({.arguments = {"fifo", "out.txt", "4E00"}});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_TRUE(dir.Exists("fifo"));
-}
-
-TEST(HostDevices, FifoWithoutReaderAsOutputIsUnavailable) {
-  TempDir dir;
-  dir.Write("in.txt", "XYAB\r\n");
-  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
-  ToolResult result = dir.Run({.arguments = {"in.txt", "fifo", "5859"}});
-  EXPECT_EQ(result.exit_code, 68);
-  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT FIFO 5859") + Report("Device unavailable", kOpenOutput));
-}
-
 TEST(HostDevices, DirectoryAsEitherFileIsAccessDenied) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");

@@ -50,7 +50,9 @@ bool TempDir::Exists(const std::string& name) const {
   return lstat(Path(name).c_str(), &st) == 0;
 }
 
-ToolResult TempDir::Run(const ToolRun& run) const {
+ToolResult TempDir::Run(const ToolRun& run) const { return Start(run).Wait(); }
+
+StartedTool TempDir::Start(const ToolRun& run) const {
   std::string stdin_path = path_ + "/.stdin";
   std::string stdout_path = path_ + "/.stdout";
   Write(".stdin", run.stdin_bytes);
@@ -71,8 +73,8 @@ ToolResult TempDir::Run(const ToolRun& run) const {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     setsid();
-    int in = open(stdin_path.c_str(), O_RDONLY);
-    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = run.stdin_fd >= 0 ? run.stdin_fd : open(stdin_path.c_str(), O_RDONLY);
+    int out = run.stdout_fd >= 0 ? run.stdout_fd : open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string directory = run.directory.empty() ? path_ : path_ + "/" + run.directory;
     if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(250);
     dup2(in, 0);
@@ -89,13 +91,38 @@ ToolResult TempDir::Run(const ToolRun& run) const {
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(251);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  return StartedTool(*this, pid, run.stdout_fd < 0);
+}
+
+namespace {
+
+// The system reads a process made, from its I/O counters; -1 when they cannot be read.
+long ReadCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value) {
+    if (name == "syscr:") return value;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The process is looked at once it has ended and before it is reaped, so that its counters
+// are still there.
+ToolResult StartedTool::Wait() {
+  siginfo_t info{};
+  waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
   ToolResult result;
+  result.read_calls = ReadCalls(pid_);
+  int status = 0;
+  waitpid(pid_, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.stdout_bytes = Read(".stdout");
-  std::filesystem::remove(stdin_path);
-  std::filesystem::remove(stdout_path);
+  if (captured_) result.stdout_bytes = dir_.Read(".stdout");
+  std::error_code ignored;
+  std::filesystem::remove(dir_.Path(".stdin"), ignored);
+  std::filesystem::remove(dir_.Path(".stdout"), ignored);
   return result;
 }
 

@@ -3,6 +3,8 @@
 // captured; everything is compared byte for byte.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -16,11 +18,31 @@ struct ToolRun {
   long file_size_limit = -1;                // RLIMIT_FSIZE in bytes; -1 leaves it alone
   long address_space_limit = -1;            // RLIMIT_AS in bytes; -1 leaves it alone
   std::string directory;                    // where it runs, inside the temporary directory
+  // Descriptors of the test's own to use as standard input or output instead of the bytes
+  // above and the captured file (a pipe, say); -1 for those.
+  int stdin_fd = -1;
+  int stdout_fd = -1;
 };
 
 struct ToolResult {
   int exit_code = -1;  // 128 + n when killed by signal n
   std::string stdout_bytes;
+  long read_calls = -1;  // the system reads the process made (syscr), when the system tells
+};
+
+class TempDir;
+
+// A run started and not yet waited for.
+class StartedTool {
+ public:
+  StartedTool(const TempDir& dir, pid_t pid, bool captured) : dir_(dir), pid_(pid), captured_(captured) {}
+  pid_t pid() const { return pid_; }
+  ToolResult Wait();
+
+ private:
+  const TempDir& dir_;
+  pid_t pid_;
+  bool captured_;
 };
 
 // A temporary directory that is removed with everything in it when the object goes.
@@ -38,6 +60,8 @@ class TempDir {
   bool Exists(const std::string& name) const;
   // Runs the tool with this directory as its working directory.
   ToolResult Run(const ToolRun& run) const;
+  // The same, with the test going on while it runs.
+  StartedTool Start(const ToolRun& run) const;
 
  private:
   std::string path_;

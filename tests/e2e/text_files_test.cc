@@ -184,14 +184,14 @@ TEST(DiskFull, OutputKeepsEveryByteTheSystemTook) {
 }
 
 // /dev/full through a link inside the test's directory: a character device that refuses
-// every write.
+// every write. It is a stream, written in blocks, so the refusal comes when it is closed.
 TEST(DiskFull, DeviceThatTakesNothingIsADeviceError) {
   TempDir dir;
   dir.Write("in.txt", "XYAB\r\n");
   ASSERT_EQ(symlink("/dev/full", dir.Path("full").c_str()), 0);
   ToolResult result = dir.Run({.arguments = {"in.txt", "full", "5859"}});
   EXPECT_EQ(result.exit_code, 57);
-  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT FULL 5859") + kProgress + Report("Device I/O error", "020F"));
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT FULL 5859") + kProgress + Report("Device I/O error", "0248"));
   EXPECT_TRUE(dir.Exists("full"));
 }
 

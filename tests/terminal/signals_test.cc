@@ -1,10 +1,12 @@
-// Signals from outside during a run on a real terminal: the break signal and a broken pipe on
-// standard output leave the run alone; a run killed by a terminating signal still hands the
-// terminal back.
+// Signals from outside during a run on a real terminal: the break signal is the break, a stop
+// and `fg` give the terminal back and take it again, a broken pipe on standard output leaves
+// the run alone, and a run ended by a terminating signal still hands the terminal back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,14 @@ constexpr char kPrompt[] = "What character do you want to find?";
 std::string ToolWithPid(const std::vector<std::string>& arguments) {
   return "sh -c " + ShellQuote("echo $$ >tool.pid; exec \"$0\" \"$@\"") + " " +
          ToolCommand(arguments);
+}
+
+// Whether a process waits (after it was continued, say) rather than stands stopped.
+bool IsSleeping(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  stat >> pid_field >> name >> state;
+  return state == "S";
 }
 
 class SignalTest : public ::testing::Test {
@@ -47,29 +57,96 @@ struct Moment {
   int exit_code;      // once Enter is pressed there
 };
 
-void PrintTo(const Moment& m, std::ostream* out) { *out << m.name; }
-
 const Moment kAtThePrompt{"AtThePrompt", {"in.txt", "out.txt"}, kPrompt, 0};
 const Moment kInTheKeyWait{"InTheKeyWait", {"missing.txt", "out.txt", "4e00"}, kHitAnyKey, 53};
 
-class BreakSignalTest : public SignalTest, public ::testing::WithParamInterface<Moment> {};
-
-TEST_P(BreakSignalTest, DoesNotDisturbTheRun) {
-  Start(GetParam().arguments);
-  ASSERT_TRUE(session->WaitForText(GetParam().shown)) << session->Screen();
-  std::string before = session->Screen();
+// Sent by another process while the line editor waits, the break signal is the break key: the
+// break report after the line as typed, the key wait, then death by the signal (a shell sees
+// 130).
+TEST_F(SignalTest, BreakSignalAtThePromptIsTheBreak) {
+  Start(kAtThePrompt.arguments);
+  ASSERT_TRUE(session->WaitForText(kPrompt)) << session->Screen();
+  session->SendText("ab");
+  ASSERT_TRUE(session->WaitForText(std::string(kPrompt) + " ab")) << session->Screen();
   Signal(SIGINT);
-  EXPECT_FALSE(session->WaitForExit(kStillWaiting).has_value()) << "the break signal ended it";
-  EXPECT_EQ(session->Screen(), before);
+  ASSERT_TRUE(session->WaitForText(kHitAnyKey)) << session->Screen();
+  EXPECT_NE(session->Screen().find(std::string(kPrompt) + " ab*Break*"), std::string::npos) << session->Screen();
   session->SendKey("Enter");
-  EXPECT_EQ(session->WaitForExit(), GetParam().exit_code) << session->Screen();
+  EXPECT_EQ(session->WaitForExit(), 130) << session->Screen();
   ExpectTerminalPutBack(session.value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, BreakSignalTest, ::testing::Values(kAtThePrompt, kInTheKeyWait),
-                         [](const ::testing::TestParamInfo<Moment>& info) {
-                           return info.param.name;
-                         });
+// Ctrl-C while the run waits (here for a FIFO's writer) is the break: no `^C` echoed, the
+// break report after the progress line, the key wait, and the shell sees 130.
+TEST_F(SignalTest, CtrlCDuringTheRunIsTheBreak) {
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  // The shell around the tool ignores the key's signal, so that only the tool meets it.
+  session.emplace(dir.path(), "trap '' INT; (trap - INT; exec " + ToolCommand({"fifo", "out.txt", "5859"}) + ")");
+  ASSERT_TRUE(session->WaitForText("VARNO1IN FIFO OUT.TXT 5859")) << session->Screen();
+  session->SendKey("C-c");
+  ASSERT_TRUE(session->WaitForText(kHitAnyKey)) << session->Screen();
+  EXPECT_EQ(session->Row(4), "*Break*") << session->Screen();
+  EXPECT_EQ(session->Screen().find("^C"), std::string::npos) << session->Screen();
+  session->SendKey("Enter");
+  EXPECT_EQ(session->WaitForExit(), 130) << session->Screen();
+  ExpectTerminalPutBack(session.value());
+}
+
+// Ctrl-Z during the run (here while it waits for a FIFO's writer) and `fg` from a shell with
+// job control: the terminal is the tool's again, so typed keys do not echo and Ctrl-C is the
+// break.
+TEST_F(SignalTest, StopAndContinueDuringTheRunKeepsTheTerminalQuiet) {
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  std::string script = "set -m; " + ToolWithPid({"fifo", "out.txt", "5859"}) +
+                       "; while [ ! -e go ]; do sleep 0.02; done; fg >/dev/null";
+  session.emplace(dir.path(), "bash -c " + ShellQuote(script));
+  ASSERT_TRUE(session->WaitForText("VARNO1IN FIFO OUT.TXT 5859")) << session->Screen();
+  session->SendKey("C-z");
+  ASSERT_TRUE(session->WaitForText("Stopped")) << session->Screen();
+  pid_t pid = static_cast<pid_t>(std::stol(dir.Read("tool.pid")));
+  dir.Write("go", "");
+  ASSERT_TRUE(session->WaitUntil([&] { return IsSleeping(pid); })) << session->Screen();
+  session->SendText("zz");
+  session->SendKey("C-c");
+  ASSERT_TRUE(session->WaitForText(kHitAnyKey)) << session->Screen();
+  EXPECT_EQ(session->Screen().find("zz"), std::string::npos) << session->Screen();
+  EXPECT_EQ(session->Screen().find("^C"), std::string::npos) << session->Screen();
+  session->SendKey("Enter");
+  EXPECT_EQ(session->WaitForExit(), 130) << session->Screen();
+  ExpectTerminalPutBack(session.value());
+}
+
+// In the key wait the break signal ends the wait as a key does; the run keeps the exit code of
+// its report.
+TEST_F(SignalTest, BreakSignalEndsTheKeyWait) {
+  Start(kInTheKeyWait.arguments);
+  ASSERT_TRUE(session->WaitForText(kHitAnyKey)) << session->Screen();
+  Signal(SIGINT);
+  EXPECT_EQ(session->WaitForExit(), kInTheKeyWait.exit_code) << session->Screen();
+  ExpectTerminalPutBack(session.value());
+}
+
+// Stopped at the prompt by another process and brought back with `fg` by a shell with job
+// control: the terminal is the tool's again, so keys do not echo, Enter ends the answer and
+// the line typed before the stop is still there.
+TEST_F(SignalTest, StopAndContinueAtThePromptKeepsTheLineEditor) {
+  dir.Write("in.txt", "xyab\r\n");
+  std::string script = "set -m; " + ToolWithPid({"in.txt", "out.txt"}) +
+                       "; while [ ! -e go ]; do sleep 0.02; done; fg >/dev/null";
+  session.emplace(dir.path(), "bash -c " + ShellQuote(script));
+  ASSERT_TRUE(session->WaitForText(kPrompt)) << session->Screen();
+  session->SendText("a");
+  ASSERT_TRUE(session->WaitForText(std::string(kPrompt) + " a")) << session->Screen();
+  Signal(SIGTSTP);
+  ASSERT_TRUE(session->WaitForText("Stopped")) << session->Screen();
+  dir.Write("go", "");
+  session->SendText("b");
+  ASSERT_TRUE(session->WaitForText(std::string(kPrompt) + " ab")) << session->Screen();
+  session->SendKey("Enter");
+  EXPECT_EQ(session->WaitForExit(), 0) << session->Screen();
+  EXPECT_EQ(dir.Read("OUT.TXT"), std::string(34, ' ') + "xyab" + std::string(36, ' ') + "\r\n");
+  ExpectTerminalPutBack(session.value());
+}
 
 struct EndingCase {
   const char* name;

@@ -140,10 +140,22 @@ TEST_F(ChannelsTest, CharacterDeviceHasLengthOneAndTreatsEndMarkAsAByte) {
   channels().OpenForReading("FIFO", 1);
   close(writer);
   EXPECT_EQ(channels().FileLength(1), 1u);
-  EXPECT_EQ(channels().ReadBlock(1), "A");  // a byte at a time
   std::vector<std::string> lines;
   while (!channels().AtEndOfFile(1)) lines.push_back(channels().ReadLine(1));
-  EXPECT_EQ(lines, (std::vector<std::string>{"\x1A" "B", "CD"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"A\x1A" "B", "CD"}));
+}
+
+// A FIFO is a stream: one read takes all that it holds, however many bytes.
+TEST_F(ChannelsTest, StreamIsReadInBlocks) {
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  int writer = open(dir.Path("fifo").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  std::string bytes(3000, 'x');
+  ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  channels().OpenForReading("FIFO", 1);
+  close(writer);
+  EXPECT_EQ(channels().ReadBlock(1), bytes);
+  EXPECT_EQ(host.BytesRead("fifo"), bytes.size());
 }
 
 struct AppendCase {
@@ -314,8 +326,11 @@ class ReadFaults : public ChannelsTest, public ::testing::WithParamInterface<Rea
 // A read that fails: a device error on a device, else by the kind of refusal.
 TEST_P(ReadFaults, EndWithTheErrorOfTheirKind) {
   const ReadFault& c = GetParam();
+  int writer = -1;  // a FIFO's open waits for a writer: this one is there from the start
   if (c.device) {
     ASSERT_EQ(mkfifo(dir.Path("in.txt").c_str(), 0600), 0);
+    writer = open(dir.Path("in.txt").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
   } else {
     dir.Write("in.txt", "AB\r\n");
   }
@@ -323,6 +338,7 @@ TEST_P(ReadFaults, EndWithTheErrorOfTheirKind) {
   channels().OpenForReading("IN.TXT", 1);
   EXPECT_EQ(ExitOf([&] { channels().AtEndOfFile(1); }), c.exit_code);
   EXPECT_TRUE(host.open_descriptors().empty());
+  if (writer >= 0) close(writer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,

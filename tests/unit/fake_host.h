@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -16,6 +17,7 @@ namespace varno1::testing {
 
 struct RunEnded {
   int exit_code;
+  bool by_signal = false;  // the process would have ended by the signal of a stop request
 };
 
 class FakeHost : public host::Host {
@@ -32,6 +34,7 @@ class FakeHost : public host::Host {
   host::WindowSize size{80, 25};
   std::string stdin_bytes;
   std::deque<int> keys;
+  host::StopRequest stop_request = host::StopRequest::kNone;  // taken once
 
   // --- what a test looks at
   std::string stdout_bytes;
@@ -53,6 +56,7 @@ class FakeHost : public host::Host {
     return it->second;
   }
   void InstallSignalHandlers() override {}
+  host::StopRequest TakeStopRequest() override { return std::exchange(stop_request, host::StopRequest::kNone); }
 
   bool StdinIsTerminal() override { return stdin_is_terminal; }
   bool StdoutIsTerminal() override { return stdout_is_terminal; }
@@ -127,6 +131,7 @@ class FakeHost : public host::Host {
 
  protected:
   void ExitProcess(int code) override { throw RunEnded{code}; }
+  void ExitBySignal(int code) override { throw RunEnded{code, true}; }
 
  private:
   host::PosixHost files_;

@@ -31,6 +31,19 @@ class WatchedHost : public FakeHost {
   std::vector<bool> raw_at_wait;
 };
 
+// Writes over the first row when the process is continued, as a shell does while it is stopped.
+class ScribblingHost : public WatchedHost {
+ public:
+  int ReadKey(int timeout_ms) override {
+    int key = WatchedHost::ReadKey(timeout_ms);
+    if (key == host::kKeyResumed && scribble_at_resume) {
+      for (int column = 1; column <= 80; ++column) PutCell(1, column, '#');
+    }
+    return key;
+  }
+  bool scribble_at_resume = false;
+};
+
 struct Outcome {
   ByteString item;
   int exit_code = -1;  // -1: an item was returned
@@ -142,7 +155,7 @@ class TerminalPrompt : public ::testing::Test {
     return text;
   }
 
-  WatchedHost host;
+  ScribblingHost host;
 };
 
 TEST_F(TerminalPrompt, EchoesTheLineAndLeavesTheCursorOnTheNextRow) {
@@ -243,6 +256,30 @@ TEST_F(TerminalPrompt, BreakStandsRightAfterTheTypedTextThenTheKeyWait) {
   EXPECT_EQ(host.cursor_column, 40);  // where "*Break*" went
   EXPECT_EQ(host.stdout_bytes, "*Break*\r\nHit any key to return to system\r\n");
   EXPECT_FALSE(host.raw);
+}
+
+// The break signal while the editor waits is the break key, with the line as typed; the run
+// then ends by the signal.
+TEST_F(TerminalPrompt, BreakSignalIsTheBreakKey) {
+  Type("abc");
+  Press(host::kKeyHome);
+  Press(host::kKeyInterrupted);
+  host.stop_request = host::StopRequest::kBreak;
+  Outcome outcome = Ask(host);
+  EXPECT_EQ(outcome.exit_code, 130);
+  EXPECT_EQ(host.cursor_column, 40);  // after the line, wherever the editing position was
+  EXPECT_EQ(host.stdout_bytes, "*Break*\r\nHit any key to return to system\r\n");
+}
+
+// After a stop and a continue the line is drawn again whole, over whatever the screen showed
+// meanwhile.
+TEST_F(TerminalPrompt, ContinuedEditorDrawsTheLineAgain) {
+  Type("abc");
+  Press(host::kKeyResumed);
+  Type("\r");
+  host.scribble_at_resume = true;
+  EXPECT_EQ(Ask(host).item, "abc");
+  EXPECT_EQ(host.Row(1), Padded(kAsked + "abc"));
 }
 
 TEST_F(TerminalPrompt, ControlBytesAreShownAsOneCellEach) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "runtime/console.h"
 #include "runtime/messages.h"
 #include "unit/fake_host.h"
@@ -125,6 +128,78 @@ TEST_F(RunEndTest, FailingCloseAtTheEndReportsAgainAndClosesTheRest) {
   EXPECT_EQ(ExitOf([](RunEnd& e) { e.EndRun(); }), 61);
   EXPECT_EQ(closer.open_, 0);
   EXPECT_EQ(host.stdout_bytes, "\r\nDisk full in module VARNO1IN at address 1A3F:0248\r\n");
+}
+
+// Counts how often the channels were closed.
+class CountingCloser : public ChannelCloser {
+ public:
+  void CloseAllChannels() override { ++closings; }
+  int closings = 0;
+};
+
+struct StopCase {
+  const char* name;
+  host::StopRequest request;
+  std::string said;
+  int exit_code;
+  bool key_wait;  // on a terminal
+};
+
+class StopRequests : public RunEndTest, public ::testing::WithParamInterface<StopCase> {};
+
+// The break and an ending signal close the channels and end by the signal; the break with its
+// report and the key wait.
+TEST_P(StopRequests, EndTheRunThroughTheCommonEnd) {
+  const StopCase& c = GetParam();
+  host.stdin_is_terminal = host.stdout_is_terminal = host.has_display = true;
+  host.keys = {'x'};
+  host.stop_request = c.request;
+  Start();
+  CountingCloser closer;
+  run_end.RegisterCloser(&closer);
+  try {
+    run_end.TakeStopRequest();
+    FAIL() << "the run went on";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code, c.exit_code);
+    EXPECT_TRUE(ended.by_signal);
+  }
+  EXPECT_EQ(closer.closings, 1);
+  EXPECT_EQ(host.stdout_bytes, c.said + (c.key_wait ? "\r\nHit any key to return to system\r\n" : ""));
+  EXPECT_EQ(host.keys.empty(), c.key_wait);
+  EXPECT_FALSE(host.display_taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopRequests,
+                         ::testing::Values(StopCase{"Break", host::StopRequest::kBreak, "*Break*", 130, true},
+                                           StopCase{"EndingSignal", host::StopRequest::kEnd, "", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunEndTest, NoStopRequestLetsTheRunGoOn) {
+  Start();
+  run_end.TakeStopRequest();
+  EXPECT_EQ(host.stdout_bytes, "");
+}
+
+// A signal in the key wait ends the wait; an ending one then ends the process by itself, the
+// break leaves the report's exit code.
+TEST_F(RunEndTest, SignalInTheKeyWaitEndsTheWait) {
+  for (auto [request, by_signal] : {std::pair{host::StopRequest::kEnd, true}, {host::StopRequest::kBreak, false}}) {
+    FakeHost fresh;
+    fresh.stdin_is_terminal = fresh.stdout_is_terminal = fresh.has_display = true;
+    fresh.keys = {host::kKeyResumed, host::kKeyInterrupted, 'x'};
+    fresh.stop_request = request;
+    Console fresh_console(fresh);
+    RunEnd end(fresh, fresh_console);
+    fresh_console.Start();
+    try {
+      end.RaiseError(5);
+    } catch (const RunEnded& ended) {
+      EXPECT_EQ(ended.exit_code, 5);
+      EXPECT_EQ(ended.by_signal, by_signal);
+    }
+    EXPECT_EQ(fresh.keys.size(), 1u) << "the wait went on past the signal";
+  }
 }
 
 TEST(Messages, CatalogueHoldsTheStartupTexts) {
