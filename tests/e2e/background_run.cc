@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -14,21 +13,7 @@ BackgroundRun::BackgroundRun(const TempDir& dir, const std::vector<std::string>&
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::string binary = ToolBinary();
-  std::vector<std::string> args{binary};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  char* no_environment[] = {nullptr};
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    setsid();
-    if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || chdir(dir.path().c_str()) != 0) _exit(250);
-    execve(binary.c_str(), argv.data(), no_environment);
-    _exit(251);
-  }
+  tool_.emplace(dir.Start({.arguments = arguments, .stdin_fd = in[0], .stdout_fd = out[1]}));
   close(in[0]);
   close(out[1]);
   input_ = in[1];
@@ -36,9 +21,9 @@ BackgroundRun::BackgroundRun(const TempDir& dir, const std::vector<std::string>&
 }
 
 BackgroundRun::~BackgroundRun() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+  if (tool_) {
+    kill(tool_->pid(), SIGKILL);
+    tool_->Wait();
   }
   if (input_ >= 0) close(input_);
   if (output_ >= 0) close(output_);
@@ -78,10 +63,9 @@ ToolResult BackgroundRun::Finish(std::chrono::milliseconds bound) {
   ToolResult result;
   result.stdout_bytes = shown_;
   // Standard output ends when the process does; only then is it waited for.
-  int status = 0;
-  if (!open && waitpid(pid_, &status, 0) == pid_) {
-    pid_ = -1;
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (!open) {
+    result.exit_code = tool_->Wait().exit_code;
+    tool_.reset();
   }
   return result;
 }

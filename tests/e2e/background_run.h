@@ -1,11 +1,10 @@
 // A run of the tool that goes on while a test does other things: its standard input and output
 // are pipes, so that the test can wait for what it shows (with a bound) and answer its prompt.
-// Like TempDir::Run it has no controlling terminal and works in the temporary directory.
+// It is started by TempDir::Start, so it runs as TempDir::Run does.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ class BackgroundRun {
   // Takes what standard output has until `deadline`; false once it has ended.
   bool ReadOutput(std::chrono::steady_clock::time_point deadline);
 
-  pid_t pid_ = -1;
+  std::optional<StartedTool> tool_;  // until it has been waited for
   int input_ = -1;
   int output_ = -1;
   std::string shown_;

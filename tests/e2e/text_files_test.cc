@@ -136,7 +136,7 @@ TEST(LargeText, EveryContextLineInOrder) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress);
   EXPECT_EQ(dir.Read("OUT.TXT"), ContextsOf(lines));
-  // The room set aside ahead of the writes is given back: no more than the last block's worth.
+  // Nothing is set aside ahead of the writes: the file takes no more room than its bytes.
   struct stat info {};
   ASSERT_EQ(stat(dir.Path("OUT.TXT").c_str(), &info), 0);
   EXPECT_LT(info.st_blocks * 512, info.st_size + 4096);
