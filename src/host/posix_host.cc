@@ -161,19 +161,10 @@ bool StopRequested() { return g_stop_signal != 0; }
 // A call that a signal cut short: the stop request is taken, any other signal resumes it.
 bool TakesInterruption() { return errno == EINTR && StopRequested(); }
 
-// The whole write, resumed after a signal and after a part taken. Fewer bytes only when the
-// system refuses the rest (the disk is full): then the count of those it took.
-SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && done == 0) return SysResult::Error(errno);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return SysResult::Value(static_cast<int64_t>(done));
-}
+// Set once a stop request is taken: the run is ending by a signal.
+bool g_stop_taken = false;
+
+bool Stopping() { return StopRequested() || g_stop_taken; }
 
 // A character device that is a printer: parallel ports and USB printers.
 bool IsPrinter(const struct stat& st) {
@@ -184,6 +175,38 @@ bool IsPrinter(const struct stat& st) {
 bool IsStream(int fd, const struct stat& st) {
   if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
   return S_ISCHR(st.st_mode) && !isatty(fd) && !IsPrinter(st);
+}
+
+// A run that a signal is ending waits for no reader that has stopped reading: from then on a
+// stream takes what it has room for at once. True when `fd` is such a stream.
+bool StopWaitingForReader(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !IsStream(fd, st)) return false;
+  int status = fcntl(fd, F_GETFL);
+  return status >= 0 && fcntl(fd, F_SETFL, status | O_NONBLOCK) == 0;
+}
+
+// The whole write, resumed after a signal and after a part taken. Fewer bytes only when the
+// system refuses the rest (the disk is full): then the count of those it took. Once the run is
+// being stopped, what a stream has no room for is dropped and counted as written, so that the
+// stop never waits for a reader.
+SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
+  size_t done = 0;
+  bool looked = false;
+  bool dropping = false;
+  while (done < size) {
+    if (!looked && Stopping()) {
+      looked = true;
+      dropping = StopWaitingForReader(fd);
+    }
+    ssize_t n = write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && dropping) return SysResult::Value(static_cast<int64_t>(size));
+    if (n < 0 && done == 0) return SysResult::Error(errno);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return SysResult::Value(static_cast<int64_t>(done));
 }
 
 SysResult FromCall(int64_t result) {
@@ -281,6 +304,7 @@ StopRequest PosixHost::TakeStopRequest() {
   int signal_number = g_stop_signal;
   if (signal_number == 0) return StopRequest::kNone;
   g_stop_signal = 0;
+  g_stop_taken = true;
   taken_signal_ = signal_number;
   return signal_number == SIGINT ? StopRequest::kBreak : StopRequest::kEnd;
 }
@@ -605,10 +629,14 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
   for (size_t i = 0; i < pieces.size(); ++i) {
     vectors[i] = {const_cast<char*>(pieces[i].data()), pieces[i].size()};
   }
-  ssize_t n;
-  do {
+  // Once the run is being stopped the pieces go one by one, through the write that waits for no
+  // reader.
+  ssize_t n = 0;
+  while (!Stopping()) {
     n = writev(fd, vectors, static_cast<int>(pieces.size()));
-  } while (n < 0 && errno == EINTR);
+    if (n >= 0 || errno != EINTR) break;
+    n = 0;
+  }
   if (n < 0) return SysResult::Error(errno);
   // The rest of a write that a signal or a stream's room cut short goes on piece by piece.
   size_t done = static_cast<size_t>(n);

@@ -53,6 +53,31 @@ TEST_P(StopSignal, KeepsEveryLineReadSoFar) {
   EXPECT_EQ(dir.Read("OUT.TXT"), expected);
 }
 
+// An output FIFO whose reader has stopped reading: the stop does not wait for it, and what the
+// FIFO has no room for is dropped.
+TEST_P(StopSignal, NeverWaitsForAReaderThatStoppedReading) {
+  const StopCase& c = GetParam();
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  dir.Write("in.txt", KeyLines(20000));
+  StartedTool tool = dir.Start({.arguments = {"in.txt", "fifo", "5859"}});
+  int reader = open(dir.Path("fifo").c_str(), O_RDONLY);  // waits for the tool; never reads
+  ASSERT_GE(reader, 0);
+  auto waiting_bytes = [&] {
+    int bytes = 0;
+    return ioctl(reader, FIONREAD, &bytes) == 0 ? bytes : 0;
+  };
+  ASSERT_TRUE(WaitFor([&] { return waiting_bytes() >= 32768 && IsWaiting(tool.pid()); }));
+  ASSERT_EQ(kill(tool.pid(), c.signal_number), 0);
+  bool ended = WaitFor([&] { return StateOf(tool.pid()) == "Z"; });
+  if (!ended) kill(tool.pid(), SIGKILL);
+  ToolResult result = tool.Wait();
+  close(reader);
+  ASSERT_TRUE(ended) << "the stop waited for the reader";
+  EXPECT_EQ(result.exit_code, 128 + c.signal_number);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT FIFO 5859") + kProgress + c.said);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
                          ::testing::Values(StopCase{"Break", SIGINT, "*Break*"},
                                            StopCase{"Terminate", SIGTERM, ""},
