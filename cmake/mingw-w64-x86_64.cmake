@@ -21,8 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C and C++ run-times and the threads library linked in; the symbols left out.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
 
-# Programs built here run under Wine (tests through CTest).
-find_program(VARNO1_WINE wine)
-if(VARNO1_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VARNO1_WINE})
-endif()
+# Programs built here run under Wine (the unit tests through CTest), by the script that keeps
+# Wine's server from holding their streams open.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

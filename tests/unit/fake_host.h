@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/posix_host.h"
+#include "host/system_host.h"
 
 namespace varno1::testing {
 
@@ -20,7 +20,7 @@ struct RunEnded {
 
 class FakeHost : public host::Host {
  public:
-  FakeHost() : files_(0, nullptr) {}
+  FakeHost() : files_(*system_host_) {}
 
   // --- what a test sets up
   std::string command_tail;
@@ -129,7 +129,8 @@ class FakeHost : public host::Host {
   void ExitProcess(int code) override { throw RunEnded{code}; }
 
  private:
-  host::PosixHost files_;
+  std::unique_ptr<host::Host> system_host_ = host::MakeSystemHost(0, nullptr);
+  host::Host& files_;
   size_t stdin_pos_ = 0;
 };
 
