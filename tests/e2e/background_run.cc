@@ -14,19 +14,21 @@ BackgroundRun::BackgroundRun(const TempDir& dir, const std::vector<std::string>&
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::string binary = ToolBinary();
-  std::vector<std::string> args{binary};
-  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> args = ToolInvocation(arguments);
+  std::string binary = args.front();
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  char* no_environment[] = {nullptr};
+  std::vector<std::string> env = ToolEnvironment({});
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     setsid();
     if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || chdir(dir.path().c_str()) != 0) _exit(250);
-    execve(binary.c_str(), argv.data(), no_environment);
+    execve(binary.c_str(), argv.data(), envp.data());
     _exit(251);
   }
   close(in[0]);
