@@ -208,6 +208,19 @@ int Win32Console::ReadKey(int timeout_ms) {
   }
 }
 
+bool Win32Console::ReturnBreakAsKey() {
+  if (!raw_) return false;
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = TRUE;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = 'C';
+  record.Event.KeyEvent.uChar.AsciiChar = 3;
+  record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  return WriteConsoleInputA(input_, &record, 1, &written) && written == 1;
+}
+
 void Win32Console::FlushKeyboard() {
   if (input_ != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(input_);
 }

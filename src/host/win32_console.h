@@ -8,6 +8,7 @@
 // Everything changed is put back by End and Restore.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,9 @@ class Win32Console {
 
   // Puts the console's modes and cursor back, from any thread (the console's close event).
   void Restore();
+  // While keys are read, a Ctrl-C that the console turned into a signal anyway (as Wine's
+  // console on a terminal does) is put back as the key; false otherwise. From any thread.
+  bool ReturnBreakAsKey();
 
  private:
   COORD CellAt(int row, int column) const;
@@ -54,7 +58,7 @@ class Win32Console {
   bool taken_ = false;
   DWORD saved_output_mode_ = 0;
   CONSOLE_CURSOR_INFO saved_cursor_{};
-  bool raw_ = false;
+  std::atomic<bool> raw_ = false;
   DWORD saved_input_mode_ = 0;
   // Consecutive cells of one row, written at once (a double-byte character is two of them).
   int run_row_ = 0;

@@ -14,9 +14,10 @@ Win32Console* g_console = nullptr;
 // The exit of a run that its console's closing ended, as a hang-up ends one on a terminal.
 constexpr UINT kHangUpExit = 128 + 1;
 
-// Ctrl-C and Ctrl-Break do not disturb the run; closing the console, logging off or shutting
-// down put the console back and end the run.
+// Ctrl-C and Ctrl-Break do not disturb the run (while keys are read Ctrl-C is a key);
+// closing the console, logging off or shutting down put the console back and end the run.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (event == CTRL_C_EVENT && g_console != nullptr) g_console->ReturnBreakAsKey();
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
   if (g_console != nullptr) g_console->Restore();
   ::ExitProcess(kHangUpExit);
