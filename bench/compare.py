@@ -2,7 +2,7 @@
 """Throughput of varno1 against the tools a user could pick instead, on seeded corpora read from
 the page cache, and the table of one run written to bench/README.md.
 
-    python3 bench/compare.py [--rounds N] [--size MB] [--no-readme]
+    python3 bench/compare.py [--rounds N] [--size MB] [--no-readme] [--windows]
 
 Builds the release tool, the corpus generator and the read floor (build-bench/), writes the
 corpora to a temporary folder (removed at the end), and runs, in alternation, `varno1 FILE
@@ -72,8 +72,16 @@ def peak_kib(args, cwd):
     return kib
 
 
+def build_windows():
+    """The Windows tool (build-windows/), and the command that runs it under Wine."""
+    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows"]):
+        subprocess.run(step, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    return [os.path.join(ROOT, "scripts", "wine-run"), os.path.join(ROOT, "build-windows", "varno1.exe")]
+
+
 def measure(tool, work, corpus, code, rounds):
-    """Alternating runs of the three commands; returns their lists of seconds."""
+    """Alternating runs of the three commands (`tool` is the tool's command, a list); returns
+    their lists of seconds."""
     out = os.path.join(work, "OUT.TXT")
     key = bytes.fromhex(code)
     grep_env = dict(os.environ, LC_ALL="C")
@@ -87,7 +95,7 @@ def measure(tool, work, corpus, code, rounds):
         # The output of the round before goes to the disk now, not while the next run writes.
         os.sync()
         warm()
-        times["varno1"].append(timed([tool, corpus, "OUT.TXT", code], work))
+        times["varno1"].append(timed([*tool, corpus, "OUT.TXT", code], work))
         warm()
         # grep stops at the first match when its output is /dev/null: give it a pipe.
         times["grep -c -F"].append(timed(["grep", "-c", "-F", key, corpus], work,
@@ -311,10 +319,13 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--size", type=int, default=512, help="size of the large corpora in MB")
     parser.add_argument("--no-readme", action="store_true")
+    parser.add_argument("--windows", action="store_true",
+                        help="only the throughput rows, of varno1.exe under Wine (printed, not written)")
     options = parser.parse_args()
     # Other work on the machine moves every figure: the load is noted with them.
     load = os.getloadavg()[0]
     tool, generator, read_floor = build()
+    command = build_windows() if options.windows else [tool]
     large = options.size * MB
     lines = []
     figures = {}
@@ -334,10 +345,12 @@ def main():
         lines += [header, "|" + "---|" * 8]
         for index, (label, path, size, keys) in enumerate(corpora):
             for kind in ("rare", "frequent"):
-                times, output = measure(tool, work, path, keys[kind], options.rounds)
+                times, output = measure(command, work, path, keys[kind], options.rounds)
                 line, figures[(index, kind)] = row(f"{label}, {kind}", size, keys[kind], times, output)
                 lines.append(line)
                 print(line, flush=True)
+        if options.windows:
+            return
         nul = os.path.join(work, "nul.txt")
         with open(nul, "wb") as f:
             f.write(bytes(64 * MB))

@@ -1,8 +1,8 @@
-#include "host/posix_host.h"
+#include "host/system_host.h"
 #include "main/varno1.h"
 
 int main(int argc, char** argv) {
-  varno1::host::PosixHost host(argc, argv);
-  varno1::Runtime runtime(host);
+  std::unique_ptr<varno1::host::Host> host = varno1::host::MakeSystemHost(argc, argv);
+  varno1::Runtime runtime(*host);
   varno1::RunVarno1(runtime);
 }

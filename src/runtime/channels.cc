@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "host/device_names.h"
 #include "runtime/critical_condition.h"
 #include "runtime/errors.h"
 #include "runtime/stream_names.h"
@@ -26,8 +27,6 @@ constexpr uint8_t kEndOfData = 0x1A;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr std::string_view kLineEnd = "\r\n";
-
-const char* SerialPortPath(Device device) { return device == Device::kCom1 ? "/dev/ttyS0" : "/dev/ttyS1"; }
 
 }  // namespace
 
@@ -236,7 +235,7 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, Mode mode) {
     case Device::kCom1:
     case Device::kCom2: {
       auto access = mode == Mode::kReading ? host::Access::kRead : host::Access::kReadWrite;
-      host::SysResult opened = host_.OpenFile(SerialPortPath(name.device), access);
+      host::SysResult opened = host_.OpenFile(host::SerialPortPath(name.device == Device::kCom1 ? 1 : 2), access);
       if (!opened.ok()) end_.RaiseError(kDeviceUnavailable);
       int handle = static_cast<int>(opened.value);
       if (!host_.ConfigureSerial(handle, name.options).ok()) {

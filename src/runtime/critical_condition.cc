@@ -1,25 +1,23 @@
 #include "runtime/critical_condition.h"
 
-#include <cerrno>
-
+#include "host/error_kinds.h"
 #include "runtime/errors.h"
 
 namespace varno1 {
 
 std::optional<int> CriticalConditionError(int system_error, bool character_device) {
-  switch (system_error) {
-    case EROFS:  // the disk is write-protected
+  switch (host::ClassifyError(system_error)) {
+    case host::ErrorKind::kWriteProtected:
       return kPermissionDenied;
-    case ENXIO:  // the unit is unknown
-    case ENODEV:
+    case host::ErrorKind::kUnknownUnit:
       return kDeviceUnavailable;
-    case ENOMEDIUM:  // the drive is not ready
+    case host::ErrorKind::kNotReady:
       return kDiskNotReady;
-    case EMEDIUMTYPE:  // the medium is of an unknown kind
+    case host::ErrorKind::kUnknownMedium:
       return kDiskMediaError;
-    case ETIMEDOUT:  // a device that does not answer
+    case host::ErrorKind::kTimedOut:
       return character_device ? kDeviceTimeout : kDeviceIoError;
-    case EIO:
+    case host::ErrorKind::kHardware:
       return kDeviceIoError;
     default:
       return std::nullopt;

@@ -1,7 +1,6 @@
 #include "runtime/system_errors.h"
 
-#include <cerrno>
-
+#include "host/error_kinds.h"
 #include "runtime/critical_condition.h"
 #include "runtime/errors.h"
 
@@ -32,31 +31,22 @@ bool IsTransfer(FileOperation operation) {
 }  // namespace
 
 RefusalKind ClassifyRefusal(int system_error) {
-  switch (system_error) {
-    case ENOENT:
+  switch (host::ClassifyError(system_error)) {
+    case host::ErrorKind::kNotFound:
       return RefusalKind::kNotFound;
-    case ENOTDIR:
+    case host::ErrorKind::kPathNotFound:
       return RefusalKind::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
+    case host::ErrorKind::kAccessDenied:
       return RefusalKind::kAccessDenied;
-    case ETXTBSY:
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
+    case host::ErrorKind::kSharing:
       return RefusalKind::kSharing;
-    case EMFILE:
-    case ENFILE:
+    case host::ErrorKind::kNoHandle:
       return RefusalKind::kNoHandle;
-    case ENOMEM:
+    case host::ErrorKind::kNoMemory:
       return RefusalKind::kNoMemory;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case host::ErrorKind::kNoRoom:
       return RefusalKind::kNoRoom;
-    case EEXIST:
+    case host::ErrorKind::kExists:
       return RefusalKind::kExists;
     default:
       return RefusalKind::kOther;

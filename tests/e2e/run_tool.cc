@@ -16,6 +16,27 @@
 namespace varno1::testing {
 
 std::string ToolBinary() { return VARNO1_BINARY; }
+std::string ToolLauncher() { return VARNO1_LAUNCHER; }
+
+std::vector<std::string> ToolInvocation(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{ToolBinary()};
+  if (std::string launcher = ToolLauncher(); !launcher.empty()) command.insert(command.begin(), launcher);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+std::vector<std::string> ToolEnvironment(const std::map<std::string, std::string>& environment) {
+  std::vector<std::string> env;
+  for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+  if (ToolLauncher().empty()) return env;
+  // The emulator needs to find itself and its prefix; the tool sees these besides its own.
+  for (const char* name : {"PATH", "HOME", "WINEPREFIX"}) {
+    if (const char* value = getenv(name); value != nullptr && !environment.contains(name)) {
+      env.push_back(std::string(name) + "=" + value);
+    }
+  }
+  return env;
+}
 std::string SourceDir() { return VARNO1_SOURCE_DIR; }
 
 TempDir::TempDir() {
@@ -57,14 +78,12 @@ StartedTool TempDir::Start(const ToolRun& run) const {
   std::string stdout_path = path_ + "/.stdout";
   Write(".stdin", run.stdin_bytes);
 
-  std::string binary = ToolBinary();
-  std::vector<std::string> args{binary};
-  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<std::string> args = ToolInvocation(run.arguments);
+  std::string binary = args.front();
+  std::vector<std::string> env = ToolEnvironment(run.environment);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (const auto& [name, value] : run.environment) env.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -68,6 +68,12 @@ class TempDir {
 };
 
 std::string ToolBinary();
+// What starts the binary (an emulator such as Wine), or empty when it runs itself.
+std::string ToolLauncher();
+// The command line that runs the tool with these arguments, its launcher first when it has one.
+std::vector<std::string> ToolInvocation(const std::vector<std::string>& arguments);
+// A run's environment: `environment`, and under a launcher what the launcher needs besides.
+std::vector<std::string> ToolEnvironment(const std::map<std::string, std::string>& environment);
 std::string SourceDir();
 
 }  // namespace varno1::testing

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e/run_tool.h"
+
 namespace varno1::testing {
 namespace {
 
@@ -118,8 +120,8 @@ std::string ShellQuote(std::string_view text) {
 }
 
 std::string ToolCommand(const std::vector<std::string>& arguments) {
-  std::string command = ShellQuote(VARNO1_BINARY);
-  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  std::string command;
+  for (const std::string& word : ToolInvocation(arguments)) command += (command.empty() ? "" : " ") + ShellQuote(word);
   return command;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/posix_host.h"
+#include "host/system_host.h"
 
 namespace varno1::testing {
 
@@ -22,7 +22,7 @@ struct RunEnded {
 
 class FakeHost : public host::Host {
  public:
-  FakeHost() : files_(0, nullptr) {}
+  FakeHost() : files_(*system_host_) {}
 
   // --- what a test sets up
   std::string command_tail;
@@ -134,7 +134,8 @@ class FakeHost : public host::Host {
   void ExitBySignal(int code) override { throw RunEnded{code, true}; }
 
  private:
-  host::PosixHost files_;
+  std::unique_ptr<host::Host> system_host_ = host::MakeSystemHost(0, nullptr);
+  host::Host& files_;
   size_t stdin_pos_ = 0;
 };
 

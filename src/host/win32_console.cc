@@ -1,0 +1,228 @@
+#include "host/win32_console.h"
+
+#include "host/console_key_events.h"
+
+namespace varno1::host {
+namespace {
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+HANDLE OpenConsole(const char* name) {
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, 0, nullptr);
+}
+
+// The console's cursor sizes: percent of the cell it fills.
+constexpr DWORD kUnderlineCursor = 25;
+constexpr DWORD kBlockCursor = 100;
+
+}  // namespace
+
+Win32Console::Win32Console() {
+  HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (IsConsole(standard_output)) {
+    output_ = standard_output;
+  } else {
+    output_ = OpenConsole("CONOUT$");
+    own_output_ = IsConsole(output_);
+    if (!own_output_ && output_ != INVALID_HANDLE_VALUE) CloseHandle(output_);
+    if (!own_output_) output_ = INVALID_HANDLE_VALUE;
+  }
+  HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+  if (IsConsole(standard_input)) {
+    input_ = standard_input;
+  } else if (present()) {
+    input_ = OpenConsole("CONIN$");
+    own_input_ = IsConsole(input_);
+    if (!own_input_ && input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
+    if (!own_input_) input_ = INVALID_HANDLE_VALUE;
+  }
+}
+
+Win32Console::~Win32Console() {
+  Flush();
+  if (own_output_) CloseHandle(output_);
+  if (own_input_) CloseHandle(input_);
+}
+
+WindowSize Win32Console::Size() {
+  WindowSize size;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (present() && GetConsoleScreenBufferInfo(output_, &info)) {
+    int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    if (columns > 0 && rows > 1) {
+      window_ = info.srWindow;
+      size.columns = columns;
+      size.rows = rows;
+    }
+  }
+  return size;
+}
+
+void Win32Console::Begin() {
+  if (!present() || taken_) return;
+  Size();
+  GetConsoleMode(output_, &saved_output_mode_);
+  GetConsoleCursorInfo(output_, &saved_cursor_);
+  SetConsoleMode(output_, saved_output_mode_ & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+  taken_ = true;
+  SetCursorShape(CursorShape::kHidden);
+}
+
+void Win32Console::End() {
+  Flush();
+  if (!taken_) return;
+  Restore();
+  taken_ = false;
+}
+
+void Win32Console::Restore() {
+  if (taken_) {
+    SetConsoleMode(output_, saved_output_mode_);
+    SetConsoleCursorInfo(output_, &saved_cursor_);
+  }
+  if (raw_) SetConsoleMode(input_, saved_input_mode_);
+}
+
+COORD Win32Console::CellAt(int row, int column) const {
+  return COORD{static_cast<SHORT>(window_.Left + column - 1), static_cast<SHORT>(window_.Top + row - 1)};
+}
+
+void Win32Console::FillRows(SHORT first, SHORT last) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (last < first || !GetConsoleScreenBufferInfo(output_, &info)) return;
+  DWORD width = static_cast<DWORD>(window_.Right - window_.Left + 1);
+  for (SHORT y = first; y <= last; ++y) {
+    COORD start{window_.Left, y};
+    DWORD written = 0;
+    FillConsoleOutputCharacterA(output_, ' ', width, start, &written);
+    FillConsoleOutputAttribute(output_, info.wAttributes, width, start, &written);
+  }
+}
+
+void Win32Console::Clear() {
+  if (!present()) return;
+  Flush();
+  Size();
+  FillRows(window_.Top, window_.Bottom);
+  SetConsoleCursorPosition(output_, CellAt(1, 1));
+}
+
+void Win32Console::ClearRows(int first, int last) {
+  if (!present()) return;
+  Flush();
+  FillRows(CellAt(first, 1).Y, CellAt(last, 1).Y);
+}
+
+// A control byte never reaches the console raw, so that no text can drive it.
+void Win32Console::PutCell(int row, int column, uint8_t byte) {
+  if (!present()) return;
+  if (row != run_row_ || column != run_column_ + static_cast<int>(run_.size())) {
+    Flush();
+    run_row_ = row;
+    run_column_ = column;
+  }
+  run_.push_back((byte < 0x20 || byte == 0x7F) ? '?' : static_cast<char>(byte));
+}
+
+void Win32Console::Flush() {
+  if (run_.empty()) return;
+  DWORD written = 0;
+  WriteConsoleOutputCharacterA(output_, run_.data(), static_cast<DWORD>(run_.size()), CellAt(run_row_, run_column_),
+                               &written);
+  run_.clear();
+}
+
+void Win32Console::MoveCursor(int row, int column) {
+  if (!present()) return;
+  Flush();
+  SetConsoleCursorPosition(output_, CellAt(row, column));
+}
+
+void Win32Console::ScrollUp(int last_row) {
+  if (!present()) return;
+  Flush();
+  SMALL_RECT moved{window_.Left, static_cast<SHORT>(window_.Top + 1), window_.Right,
+                   static_cast<SHORT>(window_.Top + last_row - 1)};
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(output_, &info);
+  CHAR_INFO blank{};
+  blank.Char.AsciiChar = ' ';
+  blank.Attributes = info.wAttributes;
+  if (last_row > 1) ScrollConsoleScreenBufferA(output_, &moved, nullptr, CellAt(1, 1), &blank);
+  SHORT last = CellAt(last_row, 1).Y;
+  FillRows(last, last);
+}
+
+void Win32Console::SetCursorShape(CursorShape shape) {
+  if (!present()) return;
+  Flush();
+  CONSOLE_CURSOR_INFO cursor{};
+  cursor.dwSize = shape == CursorShape::kBlock ? kBlockCursor : kUnderlineCursor;
+  cursor.bVisible = shape != CursorShape::kHidden;
+  SetConsoleCursorInfo(output_, &cursor);
+}
+
+void Win32Console::EnterRawMode() {
+  if (raw_ || input_ == INVALID_HANDLE_VALUE) return;
+  if (!GetConsoleMode(input_, &saved_input_mode_)) return;
+  DWORD cooked = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+  SetConsoleMode(input_, saved_input_mode_ & ~cooked);
+  raw_ = true;
+}
+
+void Win32Console::LeaveRawMode() {
+  Flush();
+  if (!raw_) return;
+  SetConsoleMode(input_, saved_input_mode_);
+  raw_ = false;
+}
+
+// Key-down events only; events that are no key (a mouse, focus, Shift alone) are passed over
+// within the same wait.
+int Win32Console::ReadKey(int timeout_ms) {
+  Flush();
+  if (input_ == INVALID_HANDLE_VALUE) return kKeyGone;
+  ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms < 0 ? 0 : timeout_ms);
+  for (;;) {
+    DWORD wait = INFINITE;
+    if (timeout_ms >= 0) {
+      ULONGLONG now = GetTickCount64();
+      wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    }
+    DWORD ready = WaitForSingleObject(input_, wait);
+    if (ready == WAIT_TIMEOUT) return kKeyNone;
+    if (ready != WAIT_OBJECT_0) return kKeyGone;
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (!ReadConsoleInputA(input_, &record, 1, &count)) return kKeyGone;
+    if (count == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    int decoded = DecodeConsoleKey({key.wVirtualKeyCode, static_cast<uint8_t>(key.uChar.AsciiChar),
+                                    static_cast<uint32_t>(key.dwControlKeyState)});
+    if (decoded != kKeyNone) return decoded;
+  }
+}
+
+bool Win32Console::ReturnBreakAsKey() {
+  if (!raw_) return false;
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = TRUE;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = 'C';
+  record.Event.KeyEvent.uChar.AsciiChar = 3;
+  record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  return WriteConsoleInputA(input_, &record, 1, &written) && written == 1;
+}
+
+void Win32Console::FlushKeyboard() {
+  if (input_ != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(input_);
+}
+
+}  // namespace varno1::host

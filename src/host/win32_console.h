@@ -1,0 +1,69 @@
+// The Windows console as the tool's display and keyboard.
+//
+// The display is standard output when that is a console, otherwise the process's console
+// (CONOUT$) when it has one. Cells are written where the tool's own cursor model puts them,
+// wrapping is the tool's (the console's own is off for the run), the scroll region is kept by
+// scrolling the rows above the last, and the cursor's shape and visibility follow the tool.
+// The keyboard is the console's input, read as key events with processed input off.
+// Everything changed is put back by End and Restore.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+#include "host/win32_api.h"
+
+namespace varno1::host {
+
+class Win32Console {
+ public:
+  Win32Console();
+  ~Win32Console();
+
+  bool present() const { return output_ != INVALID_HANDLE_VALUE; }
+  WindowSize Size();
+  void Begin();
+  void End();
+  void Clear();
+  void ClearRows(int first, int last);
+  void PutCell(int row, int column, uint8_t byte);
+  void MoveCursor(int row, int column);
+  void ScrollUp(int last_row);
+  void SetCursorShape(CursorShape shape);
+  // Writes the cells waiting to go out.
+  void Flush();
+
+  void EnterRawMode();
+  void LeaveRawMode();
+  int ReadKey(int timeout_ms);
+  void FlushKeyboard();
+
+  // Puts the console's modes and cursor back, from any thread (the console's close event).
+  void Restore();
+  // While keys are read, a Ctrl-C that the console turned into a signal anyway (as Wine's
+  // console on a terminal does) is put back as the key; false otherwise. From any thread.
+  bool ReturnBreakAsKey();
+
+ private:
+  COORD CellAt(int row, int column) const;
+  void FillRows(SHORT first, SHORT last);
+
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+  bool own_output_ = false;
+  bool own_input_ = false;
+  SMALL_RECT window_{0, 0, 79, 24};
+  bool taken_ = false;
+  DWORD saved_output_mode_ = 0;
+  CONSOLE_CURSOR_INFO saved_cursor_{};
+  std::atomic<bool> raw_ = false;
+  DWORD saved_input_mode_ = 0;
+  // Consecutive cells of one row, written at once (a double-byte character is two of them).
+  int run_row_ = 0;
+  int run_column_ = 0;
+  std::string run_;
+};
+
+}  // namespace varno1::host

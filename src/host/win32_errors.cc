@@ -1,0 +1,49 @@
+#include "host/error_kinds.h"
+#include "host/win32_api.h"
+
+namespace varno1::host {
+
+ErrorKind ClassifyError(int system_error) {
+  switch (static_cast<DWORD>(system_error)) {
+    case ERROR_FILE_NOT_FOUND:
+      return ErrorKind::kNotFound;
+    case ERROR_PATH_NOT_FOUND:
+      return ErrorKind::kPathNotFound;
+    case ERROR_ACCESS_DENIED:
+      return ErrorKind::kAccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ErrorKind::kSharing;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return ErrorKind::kNoHandle;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ErrorKind::kNoMemory;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ErrorKind::kNoRoom;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return ErrorKind::kExists;
+    case ERROR_WRITE_PROTECT:
+      return ErrorKind::kWriteProtected;
+    case ERROR_BAD_UNIT:
+    case ERROR_INVALID_DRIVE:
+      return ErrorKind::kUnknownUnit;
+    case ERROR_NOT_READY:
+      return ErrorKind::kNotReady;
+    case ERROR_SEM_TIMEOUT:
+      return ErrorKind::kTimedOut;
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+      return ErrorKind::kHardware;
+    default:
+      return ErrorKind::kOther;
+  }
+}
+
+}  // namespace varno1::host

@@ -1,0 +1,28 @@
+// The command tail taken from a command line handed over whole.
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace varno1::host {
+namespace {
+
+TEST(CommandTail, FollowsTheProgramNameQuotedOrNot) {
+  struct Case {
+    const char* line;
+    const char* tail;
+  } cases[] = {
+      {"varno1.exe in.txt out.txt B0A1", " in.txt out.txt B0A1"},
+      {"C:\\tools\\varno1.exe\tin.txt", "\tin.txt"},
+      {"\"C:\\Program Files\\varno1.exe\" in.txt", " in.txt"},
+      {"\"C:\\Program Files\\varno1.exe\"in.txt", "in.txt"},  // no blank needed after a quote
+      {"varno1.exe", ""},
+      {"\"varno1.exe", ""},  // an unclosed quote takes the rest
+      {"", ""},
+      // Quotes and blanks in the arguments stay as typed: the tool reads its tail itself.
+      {"varno1 \"a b\"  c", " \"a b\"  c"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommandTailAfterProgram(c.line), c.tail) << c.line;
+}
+
+}  // namespace
+}  // namespace varno1::host
