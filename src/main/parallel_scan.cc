@@ -26,10 +26,12 @@
 namespace varno1 {
 
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
-  // Eight workers keep the output file's writes busy with the most frequent character; each
-  // holds a block and up to 512 KiB of its context lines, so that more would take a text of
-  // nothing but the key past 8 MiB.
-  constexpr uint64_t kMostWorkers = 8;
+  // Eight blocks keeping up to 512 KiB of context lines each keep the output file's writes
+  // busy with the most frequent character; more would take a text of nothing but the key
+  // past 8 MiB. Workers beyond them cost a block's buffer each and speed up the scan of
+  // texts with few context lines.
+  constexpr int kKeptRooms = 8;
+  constexpr uint64_t kMostWorkers = 14;
   // Two workers, each waiting with its block's lines until the writer has taken them, and the
   // writer took longer than one thread alone with a frequent character.
   constexpr uint64_t kFewestWorkers = 3;
@@ -41,12 +43,15 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
   int workers = static_cast<int>(std::min({cores_left, kMostWorkers, blocks}));
   // The context lines of a block of prose with its most frequent character take up to three
   // times its size.
-  return {workers, block, 512 * 1024};
+  return {workers, block, 512 * 1024, std::min(workers, kKeptRooms)};
 }
 
 namespace {
 
 // What a worker found in its block, for the calling thread.
+// A worker stopped while it waits for room for its block's context lines gives the block up.
+struct ScanStopped {};
+
 struct Outcome {
   Region::Kind kind = Region::Kind::kPastEnd;
   uint64_t start = 0;
@@ -118,7 +123,7 @@ class Worker {
   void KeepLines(uint64_t block, const Region& region, const std::optional<TagState>& before,
                  Outcome& outcome);
   void ScanRegion(const Region& region, ScanEngine& engine, Outcome& outcome);
-  void HandOver();
+  void FindRoomOrHandOver();
 
   Scan& scan_;
   int index_;
@@ -147,6 +152,7 @@ class Scan final : public BackgroundWork {
   void PublishRead(Worker& worker, uint64_t block, const Region& region);
   void Finish(Worker& worker, uint64_t block, const Outcome& outcome);
   bool WaitUntilTaken(Worker& worker, uint64_t block);
+  KeptRoom* AwaitRoom(Worker& worker, uint64_t block);
   bool MarkerBefore(uint64_t block);
   std::optional<TagState> TagBefore(uint64_t block);
   void PublishTagAfter(uint64_t block, const TagState& tag);
@@ -161,6 +167,8 @@ class Scan final : public BackgroundWork {
   Slot& SlotOf(uint64_t block) { return WorkerOf(block).SlotOf(block, plan_.workers); }
   bool StartWorkers();
   void StopWorkers();
+  template <class Ready>
+  bool LookUntil(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready);
   template <class Ready>
   void AwaitChange(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready);
   void AwaitWorker(Worker& worker, uint64_t block);
@@ -183,6 +191,11 @@ class Scan final : public BackgroundWork {
   // of the thread starting the others until the system moves one of them, milliseconds on.
   std::latch start_{1};
   std::vector<std::unique_ptr<Worker>> workers_;
+  // Block b keeps its context lines in room b % size, once the blocks before b - size are
+  // written: only the next blocks to be written hold rooms, so that there are fewer rooms
+  // than workers and the block the calling thread waits for always has one.
+  std::vector<std::unique_ptr<KeptRoom>> rooms_;
+  std::atomic<uint64_t> written_ = 0;  // the blocks the calling thread is done with
   std::mutex tags_lock_;  // for the next two
   std::vector<TagEntry> tags_;  // the tag after block b in entry b % size
   uint64_t first_marker_block_ = UINT64_MAX;  // the first region known to hold a marker line
@@ -193,7 +206,7 @@ class Scan final : public BackgroundWork {
 // --- workers ---------------------------------------------------------------------------------
 
 Worker::Worker(Scan& scan, int index)
-    : kept(scan.plan().kept_limit, [this](KeptLines&) { HandOver(); }),
+    : kept([this](KeptLines&) { FindRoomOrHandOver(); }),
       scan_(scan),
       index_(index),
       reader_(scan.reader(), scan.plan().block),
@@ -220,7 +233,6 @@ Outcome Worker::ScanBlock(uint64_t block) {
   current_ = block;
   Region region = reader_.Read(block);
   scan_.PublishRead(*this, block, region);
-  kept.Start();
   stand_in = false;
   Outcome outcome = OutcomeOf(region);
   if (region.kind == Region::Kind::kNoLineStart) {
@@ -285,11 +297,18 @@ void Worker::ScanRegion(const Region& region, ScanEngine& engine, Outcome& outco
     }
   } catch (const LineRejected& rejected) {
     outcome.rejected = rejected.length;
+  } catch (const ScanStopped&) {
   }
 }
 
-void Worker::HandOver() {
-  if (!scan_.WaitUntilTaken(*this, current_)) kept.Clear();
+void Worker::FindRoomOrHandOver() {
+  if (!kept.has_room()) {
+    KeptRoom* room = scan_.AwaitRoom(*this, current_);
+    if (room == nullptr) throw ScanStopped{};
+    kept.Use(*room);
+  } else if (!scan_.WaitUntilTaken(*this, current_)) {
+    kept.Clear();
+  }
 }
 
 // --- coordination ----------------------------------------------------------------------------
@@ -300,7 +319,8 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
       key_(key),
       limits_(LineLimitsFor(runtime.storage)),
       reader_(reader),
-      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit},
+      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit,
+            std::clamp(plan.kept_rooms, 1, std::max(plan.workers, 2))},
       tags_((kSlots + 1) * static_cast<size_t>(plan_.workers)) {}
 
 // Takes up the worker's next block once its slot is free and the kept lines of its block
@@ -310,17 +330,11 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
 // are written. After a while it looks less and less often, so that a writer held up by a
 // slow disk does not keep the workers looking.
 bool Scan::TakeUpBlock(Worker& worker, uint64_t block) {
-  constexpr std::chrono::microseconds kFirstLooks{50};
-  constexpr std::chrono::microseconds kLongestLook{1000};
-  constexpr int kQuickLooks = 20;
   Slot& slot = worker.SlotOf(block, plan_.workers);
   std::unique_lock<std::mutex> hold(worker.lock);
-  auto pause = kFirstLooks;
-  for (int look = 1; !stopping_ && (slot.phase != Phase::kFree || worker.kept_waiting); ++look) {
-    worker.wake.wait_for(hold, pause);
-    if (look >= kQuickLooks) pause = std::min(2 * pause, kLongestLook);
+  if (!LookUntil(worker, hold, [&] { return slot.phase == Phase::kFree && !worker.kept_waiting; })) {
+    return false;
   }
-  if (stopping_) return false;
   slot = Slot{};
   slot.block = block;
   slot.phase = Phase::kWorking;
@@ -358,6 +372,32 @@ bool Scan::WaitUntilTaken(Worker& worker, uint64_t block) {
   return !stopping_;
 }
 
+// The room for the block's context lines, once the blocks before it are written that far;
+// nothing once the scan is stopping. The calling thread does not wake the worker for it,
+// as for its next block.
+KeptRoom* Scan::AwaitRoom(Worker& worker, uint64_t block) {
+  const uint64_t rooms = rooms_.size();
+  std::unique_lock<std::mutex> hold(worker.lock);
+  if (!LookUntil(worker, hold, [&] { return block < written_.load() + rooms; })) return nullptr;
+  return rooms_[block % rooms].get();
+}
+
+// Waits under `hold` until `ready`, looking again every few microseconds and, after a while,
+// less and less often, so that a writer held up by a slow disk does not keep the workers
+// looking; false once the scan is stopping.
+template <class Ready>
+bool Scan::LookUntil(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready) {
+  constexpr std::chrono::microseconds kFirstLooks{50};
+  constexpr std::chrono::microseconds kLongestLook{1000};
+  constexpr int kQuickLooks = 20;
+  auto pause = kFirstLooks;
+  for (int look = 1; !stopping_ && !ready(); ++look) {
+    worker.wake.wait_for(hold, pause);
+    if (look >= kQuickLooks) pause = std::min(2 * pause, kLongestLook);
+  }
+  return !stopping_;
+}
+
 bool Scan::MarkerBefore(uint64_t block) {
   std::lock_guard<std::mutex> hold(tags_lock_);
   return first_marker_block_ < block;
@@ -390,10 +430,15 @@ void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
 }
 
 // Starts as many of the planned workers as the system has memory and threads for, and the
-// scan goes on with those; false when fewer than two started, all stopped and freed again. A
-// worker takes all its memory here, on this thread: once started it asks for none.
+// scan goes on with those; false when fewer than two started, all stopped and freed again. The
+// rooms and the workers take all their memory here, on this thread: once started they ask for
+// none, and without all the rooms no worker starts.
 bool Scan::StartWorkers() {
   try {
+    rooms_.reserve(static_cast<size_t>(plan_.kept_rooms));
+    for (int i = 0; i < plan_.kept_rooms; ++i) {
+      rooms_.push_back(std::make_unique<KeptRoom>(plan_.kept_limit));
+    }
     workers_.reserve(static_cast<size_t>(plan_.workers));
     threads_.reserve(static_cast<size_t>(plan_.workers));
     for (int i = 0; i < plan_.workers; ++i) {
@@ -498,6 +543,7 @@ void Scan::Release(Worker& worker, uint64_t block) {
   Slot& slot = SlotOf(block);
   if (slot.outcome.kept) worker.kept_waiting = false;
   slot = Slot{};
+  written_.store(block + 1);
 }
 
 void Scan::RaiseReadFailure(int error, bool inside_line) {

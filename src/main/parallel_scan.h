@@ -24,7 +24,10 @@ namespace varno1 {
 struct ParallelPlan {
   int workers = 2;        // at least 2: a region waits for the read of the block after it
   size_t block = 0;       // the channel's block, for read failures at the blocks they hit
-  size_t kept_limit = 0;  // the bytes of context lines a worker keeps before it waits its turn
+  size_t kept_limit = 0;  // the bytes of context lines a block keeps before it waits its turn
+  // How many blocks, the next ones to be written, may keep context lines at once: fewer than
+  // the workers bounds the memory, and workers whose blocks have none run ahead regardless.
+  int kept_rooms = 1;
 };
 
 // The plan for a host that lets `readers` threads read at once (one per processor the process

@@ -99,12 +99,14 @@ class ScanAgreement : public ::testing::Test {
     Outcome plain = Run(&ScanLineByLine, input, key, old, storage);
     Outcome fast = Run(&Scan, input, key, old, storage);
     EXPECT_EQ(fast, plain) << "input of " << input.size() << " bytes, key of " << key.size();
-    for (ParallelPlan plan : {ParallelPlan{2, 64, 128}, ParallelPlan{3, 509, 4096},
-                              ParallelPlan{4, 4096, 1 << 20}}) {
+    // Fewer rooms than workers make blocks wait for the blocks before them to be written.
+    for (ParallelPlan plan : {ParallelPlan{2, 64, 128, 1}, ParallelPlan{3, 509, 4096, 3},
+                              ParallelPlan{4, 4096, 1 << 20, 4}, ParallelPlan{6, 509, 512, 2}}) {
       Outcome parallel = Run(InParallel(plan), input, key, old, storage);
       EXPECT_EQ(parallel, plain) << "input of " << input.size() << " bytes, key of "
                                  << key.size() << ", " << plan.workers << " workers, blocks of "
-                                 << plan.block << ", " << plan.kept_limit << " bytes kept";
+                                 << plan.block << ", " << plan.kept_limit << " bytes kept in "
+                                 << plan.kept_rooms << " rooms";
     }
   }
 
@@ -286,7 +288,7 @@ TEST_F(ScanAgreement, ThreadsThatCannotStartLeaveTheScanToFewer) {
   for (bool refuse_memory : {false, true}) {
     for (int started : {0, 1, 2, 3}) {
       ThreadLimitHost host(started, refuse_memory);
-      Outcome parallel = Run(host, InParallel(ParallelPlan{5, 4096, 8192}), text, "XX", "",
+      Outcome parallel = Run(host, InParallel(ParallelPlan{5, 4096, 8192, 2}), text, "XX", "",
                              kDefaultTextStorage);
       EXPECT_EQ(parallel, plain) << started << " threads started, "
                                  << (refuse_memory ? "memory" : "a thread") << " refused";
