@@ -122,7 +122,7 @@ class Worker {
   std::optional<TagState> CountLines(uint64_t block, const Region& region, Outcome& outcome);
   void KeepLines(uint64_t block, const Region& region, const std::optional<TagState>& before,
                  Outcome& outcome);
-  void ScanRegion(const Region& region, ScanEngine& engine, Outcome& outcome);
+  void ScanRegion(const Region& region, Outcome& outcome);
   void FindRoomOrHandOver();
 
   Scan& scan_;
@@ -130,8 +130,7 @@ class Worker {
   uint64_t current_ = 0;  // the block being scanned
   RegionReader reader_;
   CountedLines counted_;
-  ScanEngine counting_engine_;
-  ScanEngine keeping_engine_;
+  ScanEngine engine_;  // counts a region's lines, then keeps them
 };
 
 class Scan final : public BackgroundWork {
@@ -210,8 +209,7 @@ Worker::Worker(Scan& scan, int index)
       scan_(scan),
       index_(index),
       reader_(scan.reader(), scan.plan().block),
-      counting_engine_(scan.key(), scan.limits(), counted_),
-      keeping_engine_(scan.key(), scan.limits(), kept) {}
+      engine_(scan.key(), scan.limits(), counted_) {}
 
 // A worker that is stopped in the middle of a block scans it to its end, which is soon, with
 // nothing waited for, and returns.
@@ -259,9 +257,9 @@ Outcome Worker::ScanBlock(uint64_t block) {
 std::optional<TagState> Worker::CountLines(uint64_t block, const Region& region,
                                            Outcome& outcome) {
   counted_.counted = 0;
-  counting_engine_.Restart(TagState{});
-  ScanRegion(region, counting_engine_, outcome);
-  outcome.tag_after = counting_engine_.tag_state();
+  engine_.Restart(TagState{}, counted_);
+  ScanRegion(region, outcome);
+  outcome.tag_after = engine_.tag_state();
   if (outcome.tag_after.set) {
     scan_.PublishTagAfter(block, outcome.tag_after);
     if (counted_.counted == 0) return std::nullopt;
@@ -276,10 +274,10 @@ void Worker::KeepLines(uint64_t block, const Region& region, const std::optional
   static constexpr TagState kStandIn{true, {'?', '?', '?', '?'}};
   stand_in = !before;
   kept.Start();
-  keeping_engine_.Restart(before.value_or(kStandIn));
-  ScanRegion(region, keeping_engine_, outcome);
+  engine_.Restart(before.value_or(kStandIn), kept);
+  ScanRegion(region, outcome);
   if (kept.marker_met()) {
-    outcome.tag_after = keeping_engine_.tag_state();
+    outcome.tag_after = engine_.tag_state();
     scan_.PublishTagAfter(block, outcome.tag_after);
   } else if (before) {
     scan_.PublishTagAfter(block, *before);
@@ -287,13 +285,13 @@ void Worker::KeepLines(uint64_t block, const Region& region, const std::optional
 }
 
 // The region's lines, up to a line that ends the run or a read that failed after them.
-void Worker::ScanRegion(const Region& region, ScanEngine& engine, Outcome& outcome) {
+void Worker::ScanRegion(const Region& region, Outcome& outcome) {
   try {
-    engine.Feed(region.bytes);
+    engine_.Feed(region.bytes);
     if (region.read_error != 0) {
-      outcome.inside_line = engine.InsideLine();
+      outcome.inside_line = engine_.InsideLine();
     } else {
-      engine.Finish();
+      engine_.Finish();
     }
   } catch (const LineRejected& rejected) {
     outcome.rejected = rejected.length;
