@@ -421,7 +421,7 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 
 ## What bounds the figures
 
-- varno1 scans with up to 14 threads, one fewer than the processors it may run on (its affinity
+- varno1 scans with up to 12 threads, one fewer than the processors it may run on (its affinity
   mask and its control group's CPU quota), and in one thread on one to three: each takes a
   128 KiB block of the file in turn, reads it at its own position and scans the lines that begin in it, and the
   main thread writes their context lines in order. So the rare key costs the system's copy out
@@ -452,11 +452,11 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   has its room, and a block without context lines takes none: the rare key runs on every worker,
   the frequent one on 8 blocks at a time, as before the rooms were shared.
 - Peak memory is the threads' buffers and the rooms as far as they are used: about 3.5 MiB on
-  1 MB, a little more on a large text, whose largest block has more context lines (4.5 to 4.9
-  MiB on 512 MB with 14 workers), and 7.4 to 7.8 MiB on a text of nothing but the key in lines
-  of 32,000 bytes (an output 41 times the input). Each worker scans with one engine, whose
-  line buffers count a region's lines and then keep them: with one engine for each pass, 14
-  workers and 8 rooms took that text to 8.0 to 8.7 MiB.
+  1 MB, a little more on a large text, whose largest block has more context lines (about 4.4
+  MiB on 512 MB), and 7.0 to 7.6 MiB on a text of nothing but the key in lines of 32,000 bytes
+  (an output 41 times the input). Each worker scans with one engine, whose line buffers count
+  a region's lines and then keep them: with one engine for each pass, 14 workers and 8 rooms
+  took that text to 8.0 to 8.7 MiB.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
   The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
@@ -468,10 +468,14 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   (on a processor of its own: no wall time). So each worker's scan costs about as much as its
   copy, and the more workers the closer the floor, which has a thread per processor. With 8
   workers, each with 512 KiB of kept lines of its own, the verse corpus's rare key took 2.4 to
-  2.7 times the floor; with 14 workers sharing 8 rooms, 1.8 to 2.0 (the generated corpus 1.4 to
-  1.6), while the frequent key's time stayed within the noise of 8 workers (medians of 21
-  alternating runs 1 % faster to 5 % slower, fastest runs alike). 14 workers and 6 or 7 rooms
-  saved 0.5 to 1 MiB but were no faster with the rare key and no better with the frequent one.
+  2.7 times the floor; with 12 or 14 workers sharing 8 rooms, 1.8 to 2.0 (the generated corpus
+  1.4 to 1.6). With 14, at a load of 5 to 6, the frequent key took 5 % longer than with 8
+  (medians of alternating runs), the threads waiting for a room waking twice as often and
+  moving between processors several times as often; with 12 it took as long as with 8, and so
+  did the sample's frequent key. A worker waiting for a room looks again after 20 us for each
+  block still to be written before its turn: looking less often made it late for its turn,
+  and a wait that grew longer the longer it lasted made a run on a busy machine several times
+  slower. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one to three processors: one thread scans and then writes, one after the
   other; the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the
   tool takes about 55 ms. Two workers and the writer on three processors took 75 ms, each

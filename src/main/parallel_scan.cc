@@ -29,9 +29,10 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
   // Eight blocks keeping up to 512 KiB of context lines each keep the output file's writes
   // busy with the most frequent character; more would take a text of nothing but the key
   // past 8 MiB. Workers beyond them cost a block's buffer each and speed up the scan of
-  // texts with few context lines.
+  // texts with few context lines; past twelve, the threads waiting for a room slowed the
+  // frequent character on a busy machine.
   constexpr int kKeptRooms = 8;
-  constexpr uint64_t kMostWorkers = 14;
+  constexpr uint64_t kMostWorkers = 12;
   // Two workers, each waiting with its block's lines until the writer has taken them, and the
   // writer took longer than one thread alone with a frequent character.
   constexpr uint64_t kFewestWorkers = 3;
@@ -48,10 +49,10 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
 
 namespace {
 
-// What a worker found in its block, for the calling thread.
 // A worker stopped while it waits for room for its block's context lines gives the block up.
 struct ScanStopped {};
 
+// What a worker found in its block, for the calling thread.
 struct Outcome {
   Region::Kind kind = Region::Kind::kPastEnd;
   uint64_t start = 0;
@@ -164,10 +165,9 @@ class Scan final : public BackgroundWork {
 
   Worker& WorkerOf(uint64_t block) { return *workers_[block % workers_.size()]; }
   Slot& SlotOf(uint64_t block) { return WorkerOf(block).SlotOf(block, plan_.workers); }
+  void MakeRooms();
   bool StartWorkers();
   void StopWorkers();
-  template <class Ready>
-  bool LookUntil(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready);
   template <class Ready>
   void AwaitChange(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready);
   void AwaitWorker(Worker& worker, uint64_t block);
@@ -328,11 +328,17 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
 // are written. After a while it looks less and less often, so that a writer held up by a
 // slow disk does not keep the workers looking.
 bool Scan::TakeUpBlock(Worker& worker, uint64_t block) {
+  constexpr std::chrono::microseconds kFirstLooks{50};
+  constexpr std::chrono::microseconds kLongestLook{1000};
+  constexpr int kQuickLooks = 20;
   Slot& slot = worker.SlotOf(block, plan_.workers);
   std::unique_lock<std::mutex> hold(worker.lock);
-  if (!LookUntil(worker, hold, [&] { return slot.phase == Phase::kFree && !worker.kept_waiting; })) {
-    return false;
+  auto pause = kFirstLooks;
+  for (int look = 1; !stopping_ && (slot.phase != Phase::kFree || worker.kept_waiting); ++look) {
+    worker.wake.wait_for(hold, pause);
+    if (look >= kQuickLooks) pause = std::min(2 * pause, kLongestLook);
   }
+  if (stopping_) return false;
   slot = Slot{};
   slot.block = block;
   slot.phase = Phase::kWorking;
@@ -371,29 +377,22 @@ bool Scan::WaitUntilTaken(Worker& worker, uint64_t block) {
 }
 
 // The room for the block's context lines, once the blocks before it are written that far;
-// nothing once the scan is stopping. The calling thread does not wake the worker for it,
-// as for its next block.
+// nothing once the scan is stopping. The calling thread does not wake the worker for it, as
+// for its next block: the worker looks again after about as long as the blocks still before
+// its turn take to be written, so that it is scanning again when its block's turn comes,
+// however slow the writes are and however long it has waited.
 KeptRoom* Scan::AwaitRoom(Worker& worker, uint64_t block) {
+  constexpr std::chrono::microseconds kLookPerBlock{20};
+  constexpr std::chrono::microseconds kLongestLook{1000};
   const uint64_t rooms = rooms_.size();
   std::unique_lock<std::mutex> hold(worker.lock);
-  if (!LookUntil(worker, hold, [&] { return block < written_.load() + rooms; })) return nullptr;
-  return rooms_[block % rooms].get();
-}
-
-// Waits under `hold` until `ready`, looking again every few microseconds and, after a while,
-// less and less often, so that a writer held up by a slow disk does not keep the workers
-// looking; false once the scan is stopping.
-template <class Ready>
-bool Scan::LookUntil(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready) {
-  constexpr std::chrono::microseconds kFirstLooks{50};
-  constexpr std::chrono::microseconds kLongestLook{1000};
-  constexpr int kQuickLooks = 20;
-  auto pause = kFirstLooks;
-  for (int look = 1; !stopping_ && !ready(); ++look) {
-    worker.wake.wait_for(hold, pause);
-    if (look >= kQuickLooks) pause = std::min(2 * pause, kLongestLook);
+  for (;;) {
+    if (stopping_) return nullptr;
+    uint64_t turn = written_.load() + rooms;  // the first block without a room
+    if (block < turn) return rooms_[block % rooms].get();
+    auto blocks_before = static_cast<std::chrono::microseconds::rep>(block - turn + 1);
+    worker.wake.wait_for(hold, std::min(kLookPerBlock * blocks_before, kLongestLook));
   }
-  return !stopping_;
 }
 
 bool Scan::MarkerBefore(uint64_t block) {
@@ -427,19 +426,29 @@ void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
   }
 }
 
-// Starts as many of the planned workers as the system has memory and threads for, and the
-// scan goes on with those; false when fewer than two started, all stopped and freed again. The
-// rooms and the workers take all their memory here, on this thread: once started they ask for
-// none, and without all the rooms no worker starts.
-bool Scan::StartWorkers() {
+// As many of the planned rooms as the system has memory for: with fewer, fewer blocks keep
+// their lines at once.
+void Scan::MakeRooms() {
   try {
     rooms_.reserve(static_cast<size_t>(plan_.kept_rooms));
     for (int i = 0; i < plan_.kept_rooms; ++i) {
       rooms_.push_back(std::make_unique<KeptRoom>(plan_.kept_limit));
     }
+  } catch (const std::bad_alloc&) {
+    // The scan goes on with the rooms made so far.
+  }
+}
+
+// Starts as many of the planned workers as the system has memory and threads for, and the
+// scan goes on with those; false when fewer than two started, or no room could be made, all
+// stopped and freed again. The rooms and the workers take all their memory here, on this
+// thread: once started they ask for none.
+bool Scan::StartWorkers() {
+  MakeRooms();
+  try {
     workers_.reserve(static_cast<size_t>(plan_.workers));
     threads_.reserve(static_cast<size_t>(plan_.workers));
-    for (int i = 0; i < plan_.workers; ++i) {
+    for (int i = 0; !rooms_.empty() && i < plan_.workers; ++i) {
       workers_.push_back(std::make_unique<Worker>(*this, i));
       Worker* worker = workers_.back().get();
       std::optional<std::thread> thread = runtime_.host.StartThread([worker] { worker->Run(); });

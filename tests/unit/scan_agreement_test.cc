@@ -249,14 +249,19 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   }
   // A block that starts right after a line end, for the step between lines.
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
-  ParallelPlan plan = DefaultParallelPlan(4, std::nullopt);  // three workers
-  for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1, block + 5000,
-                      2 * block, 2 * block + 200000, 3 * block + 9}) {
-    BadSpotHost in_order_host(bad), parallel_host(bad);
-    Outcome in_order = Run(in_order_host, &Scan, text, "XX", "", kDefaultTextStorage);
-    Outcome parallel = Run(parallel_host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
-    EXPECT_EQ(parallel, in_order) << "unreadable byte at " << bad;
-    EXPECT_NE(in_order.report.find("Device I/O error"), std::string::npos) << in_order.report;
+  // Three workers with a room each, and five sharing two small rooms, whose blocks wait for
+  // room when the failure stops the scan.
+  for (ParallelPlan plan : {DefaultParallelPlan(4, std::nullopt),
+                            ParallelPlan{5, static_cast<size_t>(block), 4096, 2}}) {
+    for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1,
+                        block + 5000, 2 * block, 2 * block + 200000, 3 * block + 9}) {
+      BadSpotHost in_order_host(bad), parallel_host(bad);
+      Outcome in_order = Run(in_order_host, &Scan, text, "XX", "", kDefaultTextStorage);
+      Outcome parallel = Run(parallel_host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
+      EXPECT_EQ(parallel, in_order) << "unreadable byte at " << bad << ", " << plan.workers
+                                    << " workers";
+      EXPECT_NE(in_order.report.find("Device I/O error"), std::string::npos) << in_order.report;
+    }
   }
 }
 
