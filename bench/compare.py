@@ -474,8 +474,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   moving between processors several times as often; with 12 it took as long as with 8, and so
   did the sample's frequent key. A worker waiting for a room looks again after 20 us for each
   block still to be written before its turn: looking less often made it late for its turn,
-  and a wait that grew longer the longer it lasted made a run on a busy machine several times
-  slower. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
+  and with a wait that grew longer the longer it lasted (as for a worker's next block), single
+  runs of the frequent key on a busy machine took up to ten times the median. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one to three processors: one thread scans and then writes, one after the
   other; the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the
   tool takes about 55 ms. Two workers and the writer on three processors took 75 ms, each
