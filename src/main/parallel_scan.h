@@ -9,7 +9,9 @@
 // writes the kept lines in the order of the regions and meets every failure in that order: a
 // line too long, a read that failed, a full disk, each after the context lines before it, at
 // the step where reading the text in order meets it. A worker whose blocks leave no context
-// lines runs many blocks ahead; one that keeps lines waits until they are written.
+// lines runs many blocks ahead; one that keeps lines waits until they are written. The lines
+// are kept in rooms fewer than the workers, lent only to the next blocks to be written, so
+// that a worker whose block has none costs no room.
 #pragma once
 
 #include <cstddef>
