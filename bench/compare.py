@@ -471,11 +471,14 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   2.7 times the floor; with 12 or 14 workers sharing 8 rooms, 1.8 to 2.0 (the generated corpus
   1.4 to 1.6). With 14, at a load of 5 to 6, the frequent key took 5 % longer than with 8
   (medians of alternating runs), the threads waiting for a room waking twice as often and
-  moving between processors several times as often; with 12 it took as long as with 8, and so
-  did the sample's frequent key. A worker waiting for a room looks again after 20 us for each
-  block still to be written before its turn: looking less often made it late for its turn,
-  and with a wait that grew longer the longer it lasted (as for a worker's next block), single
-  runs of the frequent key on a busy machine took up to ten times the median. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
+  moving between processors several times as often. With 12, alternating runs of the
+  frequent key against the tool with 8 workers of their own, at loads of 2 to 5.5, ranged from
+  6 % faster to 9 % slower (generated and sample text alike; the fastest runs alike): the
+  load of the other processes decides more than the workers do. A worker waiting for a room
+  looks again after 20 us for each block still to be written before its turn: looking less
+  often made it late for its turn, and with a wait that grew longer the longer it lasted (as
+  for a worker's next block), single runs of the frequent key on a busy machine took up to ten
+  times the median. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one to three processors: one thread scans and then writes, one after the
   other; the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the
   tool takes about 55 ms. Two workers and the writer on three processors took 75 ms, each
