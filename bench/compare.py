@@ -434,7 +434,7 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 
 ## What bounds the figures
 
-- varno1 scans with up to 8 threads, one fewer than the processors it may run on (its affinity
+- varno1 scans with up to 12 threads, one fewer than the processors it may run on (its affinity
   mask and its control group's CPU quota), and in one thread on one to three: each takes a
   128 KiB block of the file in turn, reads it at its own position and scans the lines that begin in it, and the
   main thread writes their context lines in order. So the rare key costs the system's copy out
@@ -459,12 +459,17 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   system serialises writes to one file). It takes about as long as grep's whole run. Room set
   aside 8 MiB ahead of the writes made them about a fifth faster, but giving back what was not
   used could cut bytes another writer had appended, so no room is set aside. The threads keep
-  the stream busy as long as each holds its block's context lines whole: 512 KiB each, which
-  is what bounds the memory.
-- Peak memory is the threads' buffers as far as they are used: about 3.5 MiB on 1 MB, a little
-  more on a large text, whose largest block has more context lines (4.0 to 4.4 MiB on 512 MB),
-  and 7.2 MiB on a text of nothing but the key in lines of up to 32,000 bytes (an output 41
-  times the input).
+  the stream busy as long as the next 8 blocks to be written can each hold their context lines
+  whole: 8 rooms of 512 KiB, which is what bounds the memory. Block b keeps its lines in room
+  b % 8 once the blocks before b - 8 are written, so the block the main thread waits for always
+  has its room, and a block without context lines takes none: the rare key runs on every worker,
+  the frequent one on 8 blocks at a time, as before the rooms were shared.
+- Peak memory is the threads' buffers and the rooms as far as they are used: about 3.5 MiB on
+  1 MB, a little more on a large text, whose largest block has more context lines (about 4.4
+  MiB on 512 MB), and 7.0 to 7.6 MiB on a text of nothing but the key in lines of 32,000 bytes
+  (an output 41 times the input). Each worker scans with one engine, whose line buffers count
+  a region's lines and then keep them: with one engine for each pass, 14 workers and 8 rooms
+  took that text to 8.0 to 8.7 MiB.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
   The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
@@ -474,13 +479,19 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   the floor pays too; the classifying pass 25 %, the line pass 5 %, the searches for 0x1A and
   for a block's first line start 4 %, and the writing thread watching for the next block 12 %
   (on a processor of its own: no wall time). So each worker's scan costs about as much as its
-  copy, and the tool has 8 workers where the floor has a thread per processor. With 14 workers
-  the rare key ran at 1.5 times the floor (verse 1.7), but the memory bound does not allow them:
-  with 512 KiB of kept lines each, a text of nothing but the key peaked at 8.9 MiB, and with
-  4 MiB shared out (292 KiB each) the sample's frequent key, whose blocks then no longer fit
-  whole and go to the writer in pieces, took three times as long (1,089 ms against 361 ms). A
-  pool of kept buffers that only the next blocks to be written may hold would let the rare key
-  use every processor within the bound; it is not built.
+  copy, and the more workers the closer the floor, which has a thread per processor. With 8
+  workers, each with 512 KiB of kept lines of its own, the verse corpus's rare key took 2.4 to
+  2.7 times the floor; with 12 or 14 workers sharing 8 rooms, 1.8 to 2.0 (the generated corpus
+  1.4 to 1.6). With 14, at a load of 5 to 6, the frequent key took 5 % longer than with 8
+  (medians of alternating runs), the threads waiting for a room waking twice as often and
+  moving between processors several times as often. With 12, alternating runs of the
+  frequent key against the tool with 8 workers of their own, at loads of 2 to 5.5, ranged from
+  6 % faster to 9 % slower (generated and sample text alike; the fastest runs alike): the
+  load of the other processes decides more than the workers do. A worker waiting for a room
+  looks again after 20 us for each block still to be written before its turn: looking less
+  often made it late for its turn, and with a wait that grew longer the longer it lasted (as
+  for a worker's next block), single runs of the frequent key on a busy machine took up to ten
+  times the median. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one to three processors: one thread scans and then writes, one after the
   other; the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the
   tool takes about 55 ms. Two workers and the writer on three processors took 75 ms, each

@@ -53,24 +53,29 @@ class LineCursor {
 
 }  // namespace
 
-KeptLines::KeptLines(size_t capacity, WhenFull when_full)
+KeptRoom::KeptRoom(size_t capacity)
     : capacity_(std::max(capacity, kLongestContextLine)),
       line_capacity_(capacity_ / kShortestContextLine + 1),
       bytes_(new char[capacity_]),
-      windows_(new uint8_t[line_capacity_]),
-      when_full_(std::move(when_full)) {
-  room_end = bytes_.get() + capacity_;
-  Clear();
-}
+      windows_(new uint8_t[line_capacity_]) {}
+
+KeptLines::KeptLines(WhenFull when_full) : when_full_(std::move(when_full)) { Clear(); }
 
 void KeptLines::Start() {
   marker_met_ = false;
+  room_ = nullptr;
+  Clear();
+}
+
+void KeptLines::Use(KeptRoom& room) {
+  room_ = &room;
   Clear();
 }
 
 void KeptLines::Clear() {
-  room = bytes_.get();
-  window_sizes = windows_.get();
+  room = base();
+  room_end = room_ != nullptr ? room + room_->capacity_ : nullptr;
+  window_sizes = room_ != nullptr ? room_->windows_.get() : nullptr;
   before_marker_ = 0;
 }
 
@@ -83,7 +88,8 @@ void KeptLines::MarkerLine() {
 // The lines that are not assembled in the room: near its end, and lines scanned the literal way.
 void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) {
   size_t length = window.size() + tag.size() + 2;
-  if (static_cast<size_t>(room_end - room) < length || windows().size() == line_capacity_) {
+  if (room_ == nullptr || static_cast<size_t>(room_end - room) < length ||
+      windows().size() == room_->line_capacity_) {
     when_full_(*this);
   }
   std::memcpy(room, window.data(), window.size());
@@ -95,7 +101,7 @@ void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) 
 }
 
 void KeptLines::FillStandInTags(const TagState& tag) {
-  char* line = bytes_.get();
+  char* line = base();
   for (uint8_t window : windows().first(marker_met_ ? before_marker_ : windows().size())) {
     std::memcpy(line + (window & ~ScanOutput::kTagFollows), tag.bytes.data(), kTagLength);
     line += LineLength(window);

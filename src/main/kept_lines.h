@@ -28,35 +28,53 @@ class CountedLines final : public ScanOutput {
   void WriteContextLine(std::string_view, std::string_view) override { ++counted; }
 };
 
-// Context lines assembled in a buffer of their own. A scan that starts with a tag it does not
+// Memory for the context lines of one text at a time, lent to a KeptLines.
+class KeptRoom {
+ public:
+  explicit KeptRoom(size_t capacity);
+
+ private:
+  friend class KeptLines;
+  size_t capacity_;
+  size_t line_capacity_;
+  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<uint8_t[]> windows_;
+};
+
+// Context lines assembled in a room lent to them. A text starts without one, so that a text
+// without context lines never holds memory for them. A scan that starts with a tag it does not
 // know yet writes a stand-in; the lines before its first marker line carry it.
 class KeptLines final : public ScanOutput {
  public:
-  // Called when the next context line does not fit; it takes the lines away and calls Clear.
+  // Called when the next context line does not fit: without a room, it lends one with Use;
+  // otherwise it takes the lines away and calls Clear. It may throw to give up the text.
   using WhenFull = std::function<void(KeptLines&)>;
 
-  KeptLines(size_t capacity, WhenFull when_full);
+  explicit KeptLines(WhenFull when_full);
   void RejectLine(size_t length) override { throw LineRejected{length}; }
   void WriteContextLine(std::string_view window, std::string_view tag) override;
   void MarkerLine() override;
 
-  // A new text: no marker line met yet.
+  // A new text: no marker line met yet, and no room.
   void Start();
+  // Keeps the text's lines in `room` from here on; it must be empty of them.
+  void Use(KeptRoom& room);
+  bool has_room() const { return room_ != nullptr; }
   void Clear();
-  std::string_view bytes() const { return {bytes_.get(), static_cast<size_t>(room - bytes_.get())}; }
+  std::string_view bytes() const { return {base(), static_cast<size_t>(room - base())}; }
   // For each context line, the size of its window, with kTagFollows when a tag follows it.
   std::span<const uint8_t> windows() const {
-    return {windows_.get(), static_cast<size_t>(window_sizes - windows_.get())};
+    uint8_t* first = room_ != nullptr ? room_->windows_.get() : nullptr;
+    return {first, static_cast<size_t>(window_sizes - first)};
   }
   bool marker_met() const { return marker_met_; }
   // Puts `tag` in place of the stand-in in the lines before the text's first marker line.
   void FillStandInTags(const TagState& tag);
 
  private:
-  size_t capacity_;
-  size_t line_capacity_;
-  std::unique_ptr<char[]> bytes_;
-  std::unique_ptr<uint8_t[]> windows_;
+  char* base() const { return room_ != nullptr ? room_->bytes_.get() : nullptr; }
+
+  KeptRoom* room_ = nullptr;
   WhenFull when_full_;
   bool marker_met_ = false;
   size_t before_marker_ = 0;

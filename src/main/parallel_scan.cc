@@ -26,10 +26,13 @@
 namespace varno1 {
 
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
-  // Eight workers keep the output file's writes busy with the most frequent character; each
-  // holds a block and up to 512 KiB of its context lines, so that more would take a text of
-  // nothing but the key past 8 MiB.
-  constexpr uint64_t kMostWorkers = 8;
+  // Eight blocks keeping up to 512 KiB of context lines each keep the output file's writes
+  // busy with the most frequent character; more would take a text of nothing but the key
+  // past 8 MiB. Workers beyond them cost a block's buffer each and speed up the scan of
+  // texts with few context lines; past twelve, the threads waiting for a room slowed the
+  // frequent character on a busy machine.
+  constexpr int kKeptRooms = 8;
+  constexpr uint64_t kMostWorkers = 12;
   // Two workers, each waiting with its block's lines until the writer has taken them, and the
   // writer took longer than one thread alone with a frequent character.
   constexpr uint64_t kFewestWorkers = 3;
@@ -41,10 +44,13 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
   int workers = static_cast<int>(std::min({cores_left, kMostWorkers, blocks}));
   // The context lines of a block of prose with its most frequent character take up to three
   // times its size.
-  return {workers, block, 512 * 1024};
+  return {workers, block, 512 * 1024, std::min(workers, kKeptRooms)};
 }
 
 namespace {
+
+// A worker stopped while it waits for room for its block's context lines gives the block up.
+struct ScanStopped {};
 
 // What a worker found in its block, for the calling thread.
 struct Outcome {
@@ -117,16 +123,15 @@ class Worker {
   std::optional<TagState> CountLines(uint64_t block, const Region& region, Outcome& outcome);
   void KeepLines(uint64_t block, const Region& region, const std::optional<TagState>& before,
                  Outcome& outcome);
-  void ScanRegion(const Region& region, ScanEngine& engine, Outcome& outcome);
-  void HandOver();
+  void ScanRegion(const Region& region, Outcome& outcome);
+  void FindRoomOrHandOver();
 
   Scan& scan_;
   int index_;
   uint64_t current_ = 0;  // the block being scanned
   RegionReader reader_;
   CountedLines counted_;
-  ScanEngine counting_engine_;
-  ScanEngine keeping_engine_;
+  ScanEngine engine_;  // counts a region's lines, then keeps them
 };
 
 class Scan final : public BackgroundWork {
@@ -147,6 +152,7 @@ class Scan final : public BackgroundWork {
   void PublishRead(Worker& worker, uint64_t block, const Region& region);
   void Finish(Worker& worker, uint64_t block, const Outcome& outcome);
   bool WaitUntilTaken(Worker& worker, uint64_t block);
+  KeptRoom* AwaitRoom(Worker& worker, uint64_t block);
   bool MarkerBefore(uint64_t block);
   std::optional<TagState> TagBefore(uint64_t block);
   void PublishTagAfter(uint64_t block, const TagState& tag);
@@ -159,6 +165,7 @@ class Scan final : public BackgroundWork {
 
   Worker& WorkerOf(uint64_t block) { return *workers_[block % workers_.size()]; }
   Slot& SlotOf(uint64_t block) { return WorkerOf(block).SlotOf(block, plan_.workers); }
+  void MakeRooms();
   bool StartWorkers();
   void StopWorkers();
   template <class Ready>
@@ -183,6 +190,11 @@ class Scan final : public BackgroundWork {
   // of the thread starting the others until the system moves one of them, milliseconds on.
   std::latch start_{1};
   std::vector<std::unique_ptr<Worker>> workers_;
+  // Block b keeps its context lines in room b % size, once the blocks before b - size are
+  // written: only the next blocks to be written hold rooms, so that there are fewer rooms
+  // than workers and the block the calling thread waits for always has one.
+  std::vector<std::unique_ptr<KeptRoom>> rooms_;
+  std::atomic<uint64_t> written_ = 0;  // the blocks the calling thread is done with
   std::mutex tags_lock_;  // for the next two
   std::vector<TagEntry> tags_;  // the tag after block b in entry b % size
   uint64_t first_marker_block_ = UINT64_MAX;  // the first region known to hold a marker line
@@ -193,12 +205,11 @@ class Scan final : public BackgroundWork {
 // --- workers ---------------------------------------------------------------------------------
 
 Worker::Worker(Scan& scan, int index)
-    : kept(scan.plan().kept_limit, [this](KeptLines&) { HandOver(); }),
+    : kept([this](KeptLines&) { FindRoomOrHandOver(); }),
       scan_(scan),
       index_(index),
       reader_(scan.reader(), scan.plan().block),
-      counting_engine_(scan.key(), scan.limits(), counted_),
-      keeping_engine_(scan.key(), scan.limits(), kept) {}
+      engine_(scan.key(), scan.limits(), counted_) {}
 
 // A worker that is stopped in the middle of a block scans it to its end, which is soon, with
 // nothing waited for, and returns.
@@ -220,7 +231,6 @@ Outcome Worker::ScanBlock(uint64_t block) {
   current_ = block;
   Region region = reader_.Read(block);
   scan_.PublishRead(*this, block, region);
-  kept.Start();
   stand_in = false;
   Outcome outcome = OutcomeOf(region);
   if (region.kind == Region::Kind::kNoLineStart) {
@@ -247,9 +257,9 @@ Outcome Worker::ScanBlock(uint64_t block) {
 std::optional<TagState> Worker::CountLines(uint64_t block, const Region& region,
                                            Outcome& outcome) {
   counted_.counted = 0;
-  counting_engine_.Restart(TagState{});
-  ScanRegion(region, counting_engine_, outcome);
-  outcome.tag_after = counting_engine_.tag_state();
+  engine_.Restart(TagState{}, counted_);
+  ScanRegion(region, outcome);
+  outcome.tag_after = engine_.tag_state();
   if (outcome.tag_after.set) {
     scan_.PublishTagAfter(block, outcome.tag_after);
     if (counted_.counted == 0) return std::nullopt;
@@ -264,10 +274,10 @@ void Worker::KeepLines(uint64_t block, const Region& region, const std::optional
   static constexpr TagState kStandIn{true, {'?', '?', '?', '?'}};
   stand_in = !before;
   kept.Start();
-  keeping_engine_.Restart(before.value_or(kStandIn));
-  ScanRegion(region, keeping_engine_, outcome);
+  engine_.Restart(before.value_or(kStandIn), kept);
+  ScanRegion(region, outcome);
   if (kept.marker_met()) {
-    outcome.tag_after = keeping_engine_.tag_state();
+    outcome.tag_after = engine_.tag_state();
     scan_.PublishTagAfter(block, outcome.tag_after);
   } else if (before) {
     scan_.PublishTagAfter(block, *before);
@@ -275,21 +285,28 @@ void Worker::KeepLines(uint64_t block, const Region& region, const std::optional
 }
 
 // The region's lines, up to a line that ends the run or a read that failed after them.
-void Worker::ScanRegion(const Region& region, ScanEngine& engine, Outcome& outcome) {
+void Worker::ScanRegion(const Region& region, Outcome& outcome) {
   try {
-    engine.Feed(region.bytes);
+    engine_.Feed(region.bytes);
     if (region.read_error != 0) {
-      outcome.inside_line = engine.InsideLine();
+      outcome.inside_line = engine_.InsideLine();
     } else {
-      engine.Finish();
+      engine_.Finish();
     }
   } catch (const LineRejected& rejected) {
     outcome.rejected = rejected.length;
+  } catch (const ScanStopped&) {
   }
 }
 
-void Worker::HandOver() {
-  if (!scan_.WaitUntilTaken(*this, current_)) kept.Clear();
+void Worker::FindRoomOrHandOver() {
+  if (!kept.has_room()) {
+    KeptRoom* room = scan_.AwaitRoom(*this, current_);
+    if (room == nullptr) throw ScanStopped{};
+    kept.Use(*room);
+  } else if (!scan_.WaitUntilTaken(*this, current_)) {
+    kept.Clear();
+  }
 }
 
 // --- coordination ----------------------------------------------------------------------------
@@ -300,7 +317,8 @@ Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& read
       key_(key),
       limits_(LineLimitsFor(runtime.storage)),
       reader_(reader),
-      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit},
+      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit,
+            std::clamp(plan.kept_rooms, 1, std::max(plan.workers, 2))},
       tags_((kSlots + 1) * static_cast<size_t>(plan_.workers)) {}
 
 // Takes up the worker's next block once its slot is free and the kept lines of its block
@@ -358,6 +376,25 @@ bool Scan::WaitUntilTaken(Worker& worker, uint64_t block) {
   return !stopping_;
 }
 
+// The room for the block's context lines, once the blocks before it are written that far;
+// nothing once the scan is stopping. The calling thread does not wake the worker for it, as
+// for its next block: the worker looks again after about as long as the blocks still before
+// its turn take to be written, so that it is scanning again when its block's turn comes,
+// however slow the writes are and however long it has waited.
+KeptRoom* Scan::AwaitRoom(Worker& worker, uint64_t block) {
+  constexpr std::chrono::microseconds kLookPerBlock{20};
+  constexpr std::chrono::microseconds kLongestLook{1000};
+  const uint64_t rooms = rooms_.size();
+  std::unique_lock<std::mutex> hold(worker.lock);
+  for (;;) {
+    if (stopping_) return nullptr;
+    uint64_t turn = written_.load() + rooms;  // the first block without a room
+    if (block < turn) return rooms_[block % rooms].get();
+    auto blocks_before = static_cast<std::chrono::microseconds::rep>(block - turn + 1);
+    worker.wake.wait_for(hold, std::min(kLookPerBlock * blocks_before, kLongestLook));
+  }
+}
+
 bool Scan::MarkerBefore(uint64_t block) {
   std::lock_guard<std::mutex> hold(tags_lock_);
   return first_marker_block_ < block;
@@ -389,14 +426,29 @@ void Scan::PublishTagAfter(uint64_t block, const TagState& tag) {
   }
 }
 
+// As many of the planned rooms as the system has memory for: with fewer, fewer blocks keep
+// their lines at once.
+void Scan::MakeRooms() {
+  try {
+    rooms_.reserve(static_cast<size_t>(plan_.kept_rooms));
+    for (int i = 0; i < plan_.kept_rooms; ++i) {
+      rooms_.push_back(std::make_unique<KeptRoom>(plan_.kept_limit));
+    }
+  } catch (const std::bad_alloc&) {
+    // The scan goes on with the rooms made so far.
+  }
+}
+
 // Starts as many of the planned workers as the system has memory and threads for, and the
-// scan goes on with those; false when fewer than two started, all stopped and freed again. A
-// worker takes all its memory here, on this thread: once started it asks for none.
+// scan goes on with those; false when fewer than two started, or no room could be made, all
+// stopped and freed again. The rooms and the workers take all their memory here, on this
+// thread: once started they ask for none.
 bool Scan::StartWorkers() {
+  MakeRooms();
   try {
     workers_.reserve(static_cast<size_t>(plan_.workers));
     threads_.reserve(static_cast<size_t>(plan_.workers));
-    for (int i = 0; i < plan_.workers; ++i) {
+    for (int i = 0; !rooms_.empty() && i < plan_.workers; ++i) {
       workers_.push_back(std::make_unique<Worker>(*this, i));
       Worker* worker = workers_.back().get();
       std::optional<std::thread> thread = runtime_.host.StartThread([worker] { worker->Run(); });
@@ -498,6 +550,7 @@ void Scan::Release(Worker& worker, uint64_t block) {
   Slot& slot = SlotOf(block);
   if (slot.outcome.kept) worker.kept_waiting = false;
   slot = Slot{};
+  written_.store(block + 1);
 }
 
 void Scan::RaiseReadFailure(int error, bool inside_line) {

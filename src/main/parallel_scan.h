@@ -9,7 +9,9 @@
 // writes the kept lines in the order of the regions and meets every failure in that order: a
 // line too long, a read that failed, a full disk, each after the context lines before it, at
 // the step where reading the text in order meets it. A worker whose blocks leave no context
-// lines runs many blocks ahead; one that keeps lines waits until they are written.
+// lines runs many blocks ahead; one that keeps lines waits until they are written. The lines
+// are kept in rooms fewer than the workers, lent only to the next blocks to be written, so
+// that a worker whose block has none costs no room.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,10 @@ namespace varno1 {
 struct ParallelPlan {
   int workers = 2;        // at least 2: a region waits for the read of the block after it
   size_t block = 0;       // the channel's block, for read failures at the blocks they hit
-  size_t kept_limit = 0;  // the bytes of context lines a worker keeps before it waits its turn
+  size_t kept_limit = 0;  // the bytes of context lines a block keeps before it waits its turn
+  // How many blocks, the next ones to be written, may keep context lines at once: fewer than
+  // the workers bounds the memory, and workers whose blocks have none run ahead regardless.
+  int kept_rooms = 1;
 };
 
 // The plan for a host that lets `readers` threads read at once (one per processor the process

@@ -62,7 +62,7 @@ ScanEngine::ScanEngine(std::string_view key, LineLimits limits, ScanOutput& outp
       mode_(ModeFor(key)),
       classify_(ClassifierFor(mode_)),
       limits_(limits),
-      output_(output),
+      output_(&output),
       line_(new char[kMaxLineLength + 1]),
       padded_(new char[kMaxScannedLine + 2 * kMargin]) {}
 
@@ -207,7 +207,7 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
     size_t kept = 0;
     for (const char* p = line.start; p != line_end; ++p) {
       if (*p == '\0') continue;
-      if (kept == limits_.read) output_.RejectLine(kept + 1);
+      if (kept == limits_.read) output_->RejectLine(kept + 1);
       compacted[kept++] = *p;
     }
     ScanLine(std::string_view(compacted, kept));
@@ -224,15 +224,15 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
 // The context line of the occurrence at `offset` (0-based, even) of a line, taken from the line
 // itself and assembled in the output's room when it offers one.
 void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
-  if (output_.counting) {
-    ++output_.counted;
+  if (output_->counting) {
+    ++output_->counted;
     return;
   }
   size_t size = std::min(WindowWidth(), length + 2 * kMargin - offset);
-  char* out = output_.room;
-  if (static_cast<size_t>(output_.room_end - out) < kWindowLength + 2) {
+  char* out = output_->room;
+  if (static_cast<size_t>(output_->room_end - out) < kWindowLength + 2) {
     AssembleWindow(window_.data(), line, length, offset, size);
-    output_.WriteContextLine(std::string_view(window_.data(), size), Tag());
+    output_->WriteContextLine(std::string_view(window_.data(), size), Tag());
     return;
   }
   AssembleWindow(out, line, length, offset, size);
@@ -243,9 +243,9 @@ void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
   }
   out[0] = '\r';
   out[1] = '\n';
-  output_.room = out + 2;
-  if (output_.window_sizes != nullptr) {
-    *output_.window_sizes++ = static_cast<uint8_t>(size | (tagged_ ? ScanOutput::kTagFollows : 0));
+  output_->room = out + 2;
+  if (output_->window_sizes != nullptr) {
+    *output_->window_sizes++ = static_cast<uint8_t>(size | (tagged_ ? ScanOutput::kTagFollows : 0));
   }
 }
 
@@ -307,7 +307,7 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
 // Line content for the carried line, with the reading limit watched at the byte that passes it.
 void ScanEngine::TakeContent(const char* bytes, size_t size) {
   if (line_length_ <= limits_.read && size > limits_.read - line_length_) {
-    output_.RejectLine(limits_.read + 1);
+    output_->RejectLine(limits_.read + 1);
   }
   if (line_length_ <= kMaxLineLength) {
     size_t kept = std::min(size, kMaxLineLength + 1 - line_length_);
@@ -328,15 +328,20 @@ void ScanEngine::CompleteCarriedLine() {
 // The literal way for one line: the marker test, the padded copy and the key searched in it.
 void ScanEngine::ScanLine(std::string_view line) {
   if (line.size() > limits_.scanned) {
-    output_.RejectLine(std::min(line.size(), limits_.read + 1));
+    output_->RejectLine(std::min(line.size(), limits_.read + 1));
     if (line.size() > kMaxScannedLine) return;
   }
   if (IsMarkerLine(line)) SetTagFrom(line);
   PadLine(line, padded_.get());
   std::string_view padded(padded_.get(), line.size() + 2 * kMargin);
   ForEachWrittenOccurrence(padded, key_, [&](size_t m) {
-    output_.WriteContextLine(WindowAt(padded, m, WindowWidth()), Tag());
+    output_->WriteContextLine(WindowAt(padded, m, WindowWidth()), Tag());
   });
+}
+
+void ScanEngine::Restart(const TagState& tag, ScanOutput& output) {
+  output_ = &output;
+  Restart(tag);
 }
 
 void ScanEngine::Restart(const TagState& tag) {
@@ -350,7 +355,7 @@ void ScanEngine::Restart(const TagState& tag) {
 void ScanEngine::SetTagFrom(std::string_view line) {
   TakeTag(line, tag_.data());
   tagged_ = true;
-  output_.MarkerLine();
+  output_->MarkerLine();
 }
 
 }  // namespace varno1

@@ -74,6 +74,9 @@ class ScanEngine {
   // Starts over at a line start of a text taken up in the middle, with the tag that the
   // lines before it left.
   void Restart(const TagState& tag);
+  // The same, with the results going to `output` from here on: one engine's memory serves
+  // several outputs in turn.
+  void Restart(const TagState& tag, ScanOutput& output);
   TagState tag_state() const { return {tagged_, tag_}; }
 
  private:
@@ -105,7 +108,7 @@ class ScanEngine {
   KeyMode mode_;
   ClassifyChunks classify_;
   LineLimits limits_;
-  ScanOutput& output_;
+  ScanOutput* output_;
 
   std::array<char, kTagLength> tag_{};
   bool tagged_ = false;

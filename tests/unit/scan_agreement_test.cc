@@ -99,12 +99,14 @@ class ScanAgreement : public ::testing::Test {
     Outcome plain = Run(&ScanLineByLine, input, key, old, storage);
     Outcome fast = Run(&Scan, input, key, old, storage);
     EXPECT_EQ(fast, plain) << "input of " << input.size() << " bytes, key of " << key.size();
-    for (ParallelPlan plan : {ParallelPlan{2, 64, 128}, ParallelPlan{3, 509, 4096},
-                              ParallelPlan{4, 4096, 1 << 20}}) {
+    // Fewer rooms than workers make blocks wait for the blocks before them to be written.
+    for (ParallelPlan plan : {ParallelPlan{2, 64, 128, 1}, ParallelPlan{3, 509, 4096, 3},
+                              ParallelPlan{4, 4096, 1 << 20, 4}, ParallelPlan{6, 509, 512, 2}}) {
       Outcome parallel = Run(InParallel(plan), input, key, old, storage);
       EXPECT_EQ(parallel, plain) << "input of " << input.size() << " bytes, key of "
                                  << key.size() << ", " << plan.workers << " workers, blocks of "
-                                 << plan.block << ", " << plan.kept_limit << " bytes kept";
+                                 << plan.block << ", " << plan.kept_limit << " bytes kept in "
+                                 << plan.kept_rooms << " rooms";
     }
   }
 
@@ -247,14 +249,19 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   }
   // A block that starts right after a line end, for the step between lines.
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
-  ParallelPlan plan = DefaultParallelPlan(4, std::nullopt);  // three workers
-  for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1, block + 5000,
-                      2 * block, 2 * block + 200000, 3 * block + 9}) {
-    BadSpotHost in_order_host(bad), parallel_host(bad);
-    Outcome in_order = Run(in_order_host, &Scan, text, "XX", "", kDefaultTextStorage);
-    Outcome parallel = Run(parallel_host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
-    EXPECT_EQ(parallel, in_order) << "unreadable byte at " << bad;
-    EXPECT_NE(in_order.report.find("Device I/O error"), std::string::npos) << in_order.report;
+  // Three workers with a room each, and five sharing two small rooms, whose blocks wait for
+  // room when the failure stops the scan.
+  for (ParallelPlan plan : {DefaultParallelPlan(4, std::nullopt),
+                            ParallelPlan{5, static_cast<size_t>(block), 4096, 2}}) {
+    for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1,
+                        block + 5000, 2 * block, 2 * block + 200000, 3 * block + 9}) {
+      BadSpotHost in_order_host(bad), parallel_host(bad);
+      Outcome in_order = Run(in_order_host, &Scan, text, "XX", "", kDefaultTextStorage);
+      Outcome parallel = Run(parallel_host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
+      EXPECT_EQ(parallel, in_order) << "unreadable byte at " << bad << ", " << plan.workers
+                                    << " workers";
+      EXPECT_NE(in_order.report.find("Device I/O error"), std::string::npos) << in_order.report;
+    }
   }
 }
 
@@ -286,7 +293,7 @@ TEST_F(ScanAgreement, ThreadsThatCannotStartLeaveTheScanToFewer) {
   for (bool refuse_memory : {false, true}) {
     for (int started : {0, 1, 2, 3}) {
       ThreadLimitHost host(started, refuse_memory);
-      Outcome parallel = Run(host, InParallel(ParallelPlan{5, 4096, 8192}), text, "XX", "",
+      Outcome parallel = Run(host, InParallel(ParallelPlan{5, 4096, 8192, 2}), text, "XX", "",
                              kDefaultTextStorage);
       EXPECT_EQ(parallel, plain) << started << " threads started, "
                                  << (refuse_memory ? "memory" : "a thread") << " refused";
