@@ -184,7 +184,7 @@ void Win32Console::LeaveRawMode() {
 
 // Key-down events only; events that are no key (a mouse, focus, Shift alone) are passed over
 // within the same wait.
-int Win32Console::ReadKey(int timeout_ms) {
+int Win32Console::ReadKey(int timeout_ms, HANDLE interrupt) {
   Flush();
   if (input_ == INVALID_HANDLE_VALUE) return kKeyGone;
   ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms < 0 ? 0 : timeout_ms);
@@ -194,8 +194,10 @@ int Win32Console::ReadKey(int timeout_ms) {
       ULONGLONG now = GetTickCount64();
       wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
     }
-    DWORD ready = WaitForSingleObject(input_, wait);
+    HANDLE waited[] = {input_, interrupt};
+    DWORD ready = WaitForMultipleObjects(interrupt != nullptr ? 2 : 1, waited, FALSE, wait);
     if (ready == WAIT_TIMEOUT) return kKeyNone;
+    if (ready == WAIT_OBJECT_0 + 1) return kKeyInterrupted;
     if (ready != WAIT_OBJECT_0) return kKeyGone;
     INPUT_RECORD record{};
     DWORD count = 0;

@@ -37,7 +37,8 @@ class Win32Console {
 
   void EnterRawMode();
   void LeaveRawMode();
-  int ReadKey(int timeout_ms);
+  // kKeyInterrupted when `interrupt` is signalled during the wait.
+  int ReadKey(int timeout_ms, HANDLE interrupt);
   void FlushKeyboard();
 
   // Puts the console's modes and cursor back, from any thread (the console's close event).

@@ -8,17 +8,28 @@
 namespace varno1::host {
 namespace {
 
-// The console whose modes a closing console must put back.
+// What the console's control handler reaches: the console whose modes it may have to put
+// back, and where it records the requests.
 Win32Console* g_console = nullptr;
+Win32StopRequests* g_stops = nullptr;
 
 // The exit of a run that its console's closing ended, as a hang-up ends one on a terminal.
 constexpr UINT kHangUpExit = 128 + 1;
 
-// Ctrl-C and Ctrl-Break do not disturb the run (while keys are read Ctrl-C is a key);
-// closing the console, logging off or shutting down put the console back and end the run.
+// The system ends the process a few seconds after a close, log-off or shut-down event is
+// handled; the run's end must be over before that.
+constexpr DWORD kEndBoundMs = 4000;
+
+// On the system's own thread. While keys are read Ctrl-C is a key. Otherwise the event is a
+// stop request for the main thread; after a close, log-off or shut-down event this thread
+// holds the process while the main thread ends the run (which ends this thread with it), and
+// only when that has not happened within the bound puts the console back and ends it here.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (event == CTRL_C_EVENT && g_console != nullptr) g_console->ReturnBreakAsKey();
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  if (event == CTRL_C_EVENT && g_console != nullptr && g_console->ReturnBreakAsKey()) return TRUE;
+  if (g_stops == nullptr) return FALSE;
+  StopRequest request = g_stops->Note(event);
+  if (request != StopRequest::kEnd) return request == StopRequest::kBreak;
+  Sleep(kEndBoundMs);
   if (g_console != nullptr) g_console->Restore();
   ::ExitProcess(kHangUpExit);
 }
@@ -42,10 +53,14 @@ bool IsConsole(DWORD standard) {
 
 }  // namespace
 
-Win32Host::Win32Host() : command_tail_(CommandTailAfterProgram(GetCommandLineA())) { g_console = &console_; }
+Win32Host::Win32Host() : command_tail_(CommandTailAfterProgram(GetCommandLineA())) {
+  g_console = &console_;
+  g_stops = &stops_;
+}
 
 Win32Host::~Win32Host() {
   Flush();
+  g_stops = nullptr;
   g_console = nullptr;
 }
 
@@ -74,8 +89,10 @@ void Win32Host::WriteStdout(std::string_view bytes) {
   if (pending_.size() >= 4096) FlushStdout();
 }
 
+// A read already waiting for a quiet pipe is not cut short; a request is taken before it.
 int Win32Host::ReadStdinByte() {
   Flush();
+  if (stops_.pending()) return kKeyInterrupted;
   unsigned char byte = 0;
   DWORD read = 0;
   if (!::ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) || read != 1) return -1;
@@ -129,7 +146,7 @@ void Win32Host::LeaveRawMode() {
 
 int Win32Host::ReadKey(int timeout_ms) {
   Flush();
-  return console_.ReadKey(timeout_ms);
+  return console_.ReadKey(timeout_ms, stops_.wake());
 }
 
 // One reader for each processor the process may run on.

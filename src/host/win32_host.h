@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/win32_console.h"
 #include "host/win32_files.h"
+#include "host/win32_stop_requests.h"
 
 namespace varno1::host {
 
@@ -18,6 +19,7 @@ class Win32Host final : public Host {
   std::string_view RawCommandTail() override { return command_tail_; }
   std::optional<std::string> GetEnvironment(const char* name) override;
   void InstallSignalHandlers() override;
+  StopRequest TakeStopRequest() override { return stops_.Take(); }
 
   bool StdinIsTerminal() override;
   bool StdoutIsTerminal() override;
@@ -68,6 +70,7 @@ class Win32Host final : public Host {
 
  protected:
   void ExitProcess(int code) override;
+  void ExitBySignal(int fallback_code) override { ExitProcess(stops_.ExitCode(fallback_code)); }
 
  private:
   // What waits for standard output goes out before the console is drawn on, and back.
@@ -76,6 +79,7 @@ class Win32Host final : public Host {
 
   std::string command_tail_;
   Win32Console console_;
+  Win32StopRequests stops_;
   Win32Files files_;
   std::string pending_;  // for standard output
 };
