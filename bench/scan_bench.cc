@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "main/padded_line.h"
-#include "main/scan_engine.h"
+#include "scan/padded_line.h"
+#include "scan/scan_engine.h"
 
 namespace varno1 {
 namespace {

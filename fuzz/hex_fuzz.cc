@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "main/hex.h"
-#include "main/key.h"
+#include "tool/hex.h"
+#include "tool/key.h"
 #include "runtime/errors.h"
 
 namespace varno1::fuzz {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "main/context_output.h"
-#include "main/parallel_scan.h"
+#include "tool/context_output.h"
+#include "scan/parallel_scan.h"
 #include "reference.h"
 #include "runtime/errors.h"
 #include "runtime/runtime.h"

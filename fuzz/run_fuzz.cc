@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "main/varno1.h"
+#include "tool/varno1.h"
 #include "reference.h"
 #include "runtime/errors.h"
 #include "unit/faulty_host.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/scan_engine.h"
+#include "scan/scan_engine.h"
 #include "unit/scan_model.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "main/varno1.h"
+#include "tool/varno1.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
 #include "unit/faulty_host.h"

@@ -1,12 +1,12 @@
 // The tool's file steps when the system refuses: each refusal becomes its report at the step
 // that met it, every descriptor is closed by the end of the run, and no file is damaged.
-#include "main/file_steps.h"
+#include "tool/file_steps.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "main/varno1.h"
+#include "tool/varno1.h"
 #include "unit/faulty_host.h"
 #include "unit/scratch_dir.h"
 

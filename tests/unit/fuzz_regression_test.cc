@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "main/hex.h"
+#include "tool/hex.h"
 
 namespace varno1 {
 namespace {

@@ -1,5 +1,5 @@
 // The key from the character's code, and from the prompt, with where each failure is located.
-#include "main/key.h"
+#include "tool/key.h"
 
 #include <gtest/gtest.h>
 

@@ -17,12 +17,12 @@
 #include <sstream>
 #include <string>
 
-#include "main/context_output.h"
-#include "main/line_limits.h"
-#include "main/padded_line.h"
-#include "main/parallel_scan.h"
-#include "main/scan.h"
-#include "main/scan_reference.h"
+#include "tool/context_output.h"
+#include "scan/line_limits.h"
+#include "scan/padded_line.h"
+#include "scan/parallel_scan.h"
+#include "tool/scan.h"
+#include "scan/scan_reference.h"
 #include "runtime/runtime.h"
 #include "unit/fake_host.h"
 #include "unit/scratch_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/chunk_masks.h"
+#include "scan/chunk_masks.h"
 
 namespace varno1 {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/padded_line.h"
+#include "scan/padded_line.h"
 
 namespace varno1 {
 

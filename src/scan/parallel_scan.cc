@@ -1,4 +1,4 @@
-#include "main/parallel_scan.h"
+#include "scan/parallel_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -14,14 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "main/block_region.h"
-#include "main/context_writer.h"
-#include "main/file_steps.h"
-#include "main/kept_lines.h"
-#include "main/line_limits.h"
-#include "main/scan_blocks.h"
-#include "main/scan_engine.h"
-#include "main/spin_wait.h"
+#include "scan/block_region.h"
+#include "tool/context_writer.h"
+#include "tool/file_steps.h"
+#include "scan/kept_lines.h"
+#include "scan/line_limits.h"
+#include "scan/scan_blocks.h"
+#include "scan/scan_engine.h"
+#include "scan/spin_wait.h"
 
 namespace varno1 {
 

@@ -1,8 +1,8 @@
-#include "main/scan_reference.h"
+#include "scan/scan_reference.h"
 
-#include "main/context_output.h"
-#include "main/line_limits.h"
-#include "main/padded_line.h"
+#include "tool/context_output.h"
+#include "scan/line_limits.h"
+#include "scan/padded_line.h"
 
 namespace varno1 {
 

@@ -1,4 +1,4 @@
-#include "main/context_output.h"
+#include "tool/context_output.h"
 
 namespace varno1 {
 

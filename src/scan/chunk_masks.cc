@@ -1,4 +1,4 @@
-#include "main/chunk_masks.h"
+#include "scan/chunk_masks.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -2,7 +2,7 @@
 // and closing both at the end.
 #pragma once
 
-#include "main/arguments.h"
+#include "tool/arguments.h"
 #include "runtime/runtime.h"
 
 namespace varno1 {

@@ -1,11 +1,11 @@
-#include "main/kept_lines.h"
+#include "scan/kept_lines.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "main/file_steps.h"
-#include "main/padded_line.h"
+#include "tool/file_steps.h"
+#include "scan/padded_line.h"
 
 namespace varno1 {
 namespace {

@@ -1,5 +1,5 @@
 #include "host/system_host.h"
-#include "main/varno1.h"
+#include "tool/varno1.h"
 
 int main(int argc, char** argv) {
   std::unique_ptr<varno1::host::Host> host = varno1::host::MakeSystemHost(argc, argv);

@@ -1,10 +1,10 @@
-#include "main/context_writer.h"
+#include "tool/context_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "main/file_steps.h"
-#include "main/line_limits.h"
+#include "tool/file_steps.h"
+#include "scan/line_limits.h"
 
 namespace varno1 {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "main/chunk_masks.h"
-#include "main/line_limits.h"
-#include "main/padded_line.h"
+#include "scan/chunk_masks.h"
+#include "scan/line_limits.h"
+#include "scan/padded_line.h"
 
 namespace varno1 {
 

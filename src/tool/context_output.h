@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "main/file_steps.h"
+#include "tool/file_steps.h"
 #include "runtime/runtime.h"
 
 namespace varno1 {

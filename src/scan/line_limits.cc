@@ -1,8 +1,8 @@
-#include "main/line_limits.h"
+#include "scan/line_limits.h"
 
 #include <algorithm>
 
-#include "main/padded_line.h"
+#include "scan/padded_line.h"
 #include "runtime/errors.h"
 
 namespace varno1 {

@@ -1,4 +1,4 @@
-#include "main/arguments.h"
+#include "tool/arguments.h"
 
 #include "parse/parse.h"
 

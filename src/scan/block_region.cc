@@ -1,4 +1,4 @@
-#include "main/block_region.h"
+#include "scan/block_region.h"
 
 #include <algorithm>
 #include <cstring>

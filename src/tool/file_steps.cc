@@ -1,4 +1,4 @@
-#include "main/file_steps.h"
+#include "tool/file_steps.h"
 
 #include "runtime/errors.h"
 

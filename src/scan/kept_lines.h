@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "main/scan_engine.h"
+#include "scan/scan_engine.h"
 #include "runtime/runtime.h"
 
 namespace varno1 {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "main/scan_engine.h"
+#include "scan/scan_engine.h"
 #include "runtime/runtime.h"
 
 namespace varno1 {

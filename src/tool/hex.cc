@@ -1,4 +1,4 @@
-#include "main/hex.h"
+#include "tool/hex.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "main/scan.h"
+#include "tool/scan.h"
 
-#include "main/context_output.h"
-#include "main/context_writer.h"
-#include "main/parallel_scan.h"
-#include "main/scan_blocks.h"
-#include "main/scan_engine.h"
-#include "main/scan_reference.h"
+#include "tool/context_output.h"
+#include "tool/context_writer.h"
+#include "scan/parallel_scan.h"
+#include "scan/scan_blocks.h"
+#include "scan/scan_engine.h"
+#include "scan/scan_reference.h"
 
 namespace varno1 {
 namespace {

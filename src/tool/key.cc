@@ -1,9 +1,9 @@
-#include "main/key.h"
+#include "tool/key.h"
 
 #include <optional>
 #include <string_view>
 
-#include "main/hex.h"
+#include "tool/hex.h"
 #include "runtime/errors.h"
 #include "runtime/prompt.h"
 

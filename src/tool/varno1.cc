@@ -1,11 +1,11 @@
-#include "main/varno1.h"
+#include "tool/varno1.h"
 
 #include <new>
 
-#include "main/arguments.h"
-#include "main/file_steps.h"
-#include "main/key.h"
-#include "main/scan.h"
+#include "tool/arguments.h"
+#include "tool/file_steps.h"
+#include "tool/key.h"
+#include "tool/scan.h"
 #include "runtime/startup.h"
 
 namespace varno1 {

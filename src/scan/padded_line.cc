@@ -1,4 +1,4 @@
-#include "main/padded_line.h"
+#include "scan/padded_line.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "main/scan_engine.h"
+#include "scan/scan_engine.h"
 
 #include <algorithm>
 #include <cstring>
