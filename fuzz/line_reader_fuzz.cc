@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "reference.h"
+#include "model/concordance_model.h"
 #include "runtime/errors.h"
 #include "runtime/runtime.h"
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int kChannel = 1;
 
 void CheckLine(const std::string& line) {
-  FUZZ_CHECK(line.size() <= kLongestReadLine);
+  FUZZ_CHECK(line.size() <= model::kLongestReadLine);
   FUZZ_CHECK(line.find('\0') == std::string::npos);
   // A CR stays in a line only right after a LF.
   for (size_t at = line.find('\r'); at != std::string::npos; at = line.find('\r', at + 1)) {
@@ -24,7 +24,7 @@ void CheckLine(const std::string& line) {
 }
 
 void ReadLines(const std::string& file, size_t piece) {
-  ReferenceLines expected = SplitLines(file);
+  model::Lines expected = model::SplitLines(model::FileData(file));
   PiecewiseHost host;
   host.piece = piece;
   Runtime runtime(host);
@@ -49,7 +49,7 @@ void ReadBlocks(const std::string& file, size_t piece) {
   runtime.channels.OpenForReading(ScratchFile("IN"), kChannel);
   std::string bytes;
   for (std::string_view block; !(block = runtime.channels.ReadBlock(kChannel)).empty();) bytes += block;
-  FUZZ_CHECK(bytes == file.substr(0, file.find('\x1a')));
+  FUZZ_CHECK(bytes == model::FileData(file));
   FUZZ_CHECK(runtime.channels.AtEndOfFile(kChannel));
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "model/concordance_model.h"
 #include "tool/context_output.h"
 #include "scan/parallel_scan.h"
-#include "reference.h"
 #include "runtime/errors.h"
 #include "runtime/runtime.h"
 
@@ -37,11 +37,9 @@ void Run(const ParallelPlan& plan, const std::string& key, const std::string& in
       exit_code = ended.exit_code;
     }
   }
-  ReferenceLines lines = SplitLines(input, kLongestScannedLine);
+  model::Lines lines = model::SplitLines(model::FileData(input), model::kLongestScannedLine);
   FUZZ_CHECK(exit_code == (lines.too_long ? kIllegalFunctionCall : 0));
-  std::string appended;
-  for (const std::string& line : ContextLines(lines.lines, key)) appended += line + "\r\n";
-  FUZZ_CHECK(ReadFile("OUT.TXT") == appended);
+  FUZZ_CHECK(ReadFile("OUT.TXT") == model::Joined(model::ContextLines(lines.lines, key)));
 }
 
 }  // namespace

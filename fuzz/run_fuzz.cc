@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "model/concordance_model.h"
 #include "tool/varno1.h"
-#include "reference.h"
 #include "runtime/errors.h"
 #include "unit/faulty_host.h"
 
@@ -106,15 +106,13 @@ void Run(const Scenario& s) {
     FUZZ_CHECK(Exists("OUT.TXT") == s.output_exists && ReadFile("OUT.TXT") == s.old_output);
     return;
   }
-  ReferenceLines lines = SplitLines(s.input, kLongestScannedLine);
+  model::Lines lines = model::SplitLines(model::FileData(s.input), model::kLongestScannedLine);
   FUZZ_CHECK(exit_code == (lines.too_long ? kIllegalFunctionCall : 0));
-  std::vector<std::string> context = ContextLines(lines.lines, s.key);
+  std::vector<std::string> context = model::ContextLines(lines.lines, s.key);
   CheckContextLines(context, s.key);
-  std::string appended;
-  for (const std::string& line : context) appended += line + "\r\n";
   std::string output = ReadFile("OUT.TXT");
   FUZZ_CHECK(output.size() >= s.old_output.size());
-  FUZZ_CHECK(output == Appended(s.old_output, appended));
+  FUZZ_CHECK(output == model::Appended(s.old_output, model::Joined(context)));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scan/scan_engine.h"
-#include "unit/scan_model.h"
+#include "model/concordance_model.h"
 
 namespace {
 
@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   varno1::ScanEngine engine(key, {varno1::kMaxLineLength, varno1::kMaxScannedLine}, output);
   for (size_t at = 0; at < text.size(); at += block) engine.Feed(text.substr(at, block));
   engine.Finish();
-  if (output.lines != varno1::RunModel(key, text)) std::abort();
+  if (output.lines != varno1::model::Concordance(text, key)) std::abort();
   return 0;
 }

@@ -22,6 +22,7 @@ TEST(Arguments, NoArgumentsGiveBannerAndUsageAndTouchNoFile) {
 }
 
 struct UsageCase {
+  const char* what;
   std::vector<std::string> arguments;
   std::string banner_tail;
 };
@@ -37,12 +38,13 @@ TEST_P(UsageCases, FewerThanTwoWordsGiveTheUsageText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageCases,
-    ::testing::Values(UsageCase{{"in.txt"}, "IN.TXT"},
-                      UsageCase{{",", ","}, ", ,"},
-                      UsageCase{{"a\tb"}, "A\tB"},          // a tab joins two names
-                      UsageCase{{"   "}, ""},               // leading spaces are not shown
-                      UsageCase{{"in.txt", " "}, "IN.TXT  "},  // trailing ones are
-                      UsageCase{{"in\rout", "x"}, "IN"}));  // the tail stops at CR
+    ::testing::Values(UsageCase{"OneWord", {"in.txt"}, "IN.TXT"},
+                      UsageCase{"CommasOnly", {",", ","}, ", ,"},
+                      UsageCase{"TabJoinsTwoNames", {"a\tb"}, "A\tB"},
+                      UsageCase{"LeadingSpacesAreNotShown", {"   "}, ""},
+                      UsageCase{"TrailingSpacesAreShown", {"in.txt", " "}, "IN.TXT  "},
+                      UsageCase{"TailStopsAtCr", {"in\rout", "x"}, "IN"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Arguments, BannerShowsTheTailInCapitals) {
   TempDir dir;

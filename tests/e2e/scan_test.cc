@@ -90,7 +90,8 @@ TEST_P(WindowLengths, FollowTheDistanceToTheEndOfTheLine) {
 INSTANTIATE_TEST_SUITE_P(Lengths, WindowLengths,
                          ::testing::Values(WindowCase{1, 80, 76}, WindowCase{23, 80, 76},
                                            WindowCase{25, 78, 76}, WindowCase{27, 76, 76},
-                                           WindowCase{29, 74, 74}));
+                                           WindowCase{29, 74, 74}),
+                         [](const auto& info) { return "KeyAtByte" + std::to_string(info.param.k); });
 
 TEST(Scan, MarkerLinesSetTheTagForThemselvesAndTheLinesAfter) {
   std::string input =

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "unit/spelled_name.h"
+
 namespace varno1 {
 namespace {
 
@@ -26,7 +30,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HexCase{"+%", std::nullopt},           // a sign, then no digit
                       HexCase{"1%", 1},                      // a digit was read: no mismatch
                       HexCase{"#1", 0}, HexCase{"!1", 0}, HexCase{" 1", 0}, HexCase{"\t1", 0},
-                      HexCase{"\xB0" "1", 0}, HexCase{"g", 0}, HexCase{"++", 0}));
+                      HexCase{"\xB0" "1", 0}, HexCase{"g", 0}, HexCase{"++", 0},
+                      // Long runs of digits wrap as 32-bit arithmetic does instead of
+                      // overflowing a signed value (found by fuzzing).
+                      HexCase{"123456789ABCDEF0", static_cast<int>(0x9ABCDEF0u)},
+                      HexCase{"80000000", INT_MIN}, HexCase{"-80000000", INT_MIN},
+                      HexCase{"FFFFFFFFF", -1}),
+    [](const auto& info) { return testing::Spelled(info.param.part); });
 
 }  // namespace
 }  // namespace varno1

@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+#include "unit/spelled_name.h"
+
 namespace varno1::host {
 namespace {
 
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\x1b[99~", kKeyUnknown}, SequenceCase{"\x1b[Z", kKeyUnknown},
         SequenceCase{"\x1b[200;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15x", kKeyUnknown},
         SequenceCase{"\x7f", 8}, SequenceCase{"\x08", 8},  // both Backspace keys
-        SequenceCase{"\x03", 3}, SequenceCase{"\xb0", 0xb0}, SequenceCase{"\x1c", 28}));
+        SequenceCase{"\x03", 3}, SequenceCase{"\xb0", 0xb0}, SequenceCase{"\x1c", 28}),
+    [](const auto& info) { return testing::Spelled(info.param.bytes); });
 
 TEST(KeyDecoder, EscAloneWhenNothingFollowsWithinTheDelay) {
   ScriptedTerminal terminal({27, kPause, 'a'});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "unit/fake_host.h"
+#include "unit/spelled_name.h"
 
 namespace varno1 {
 namespace {
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // both parts bad: the parts are read before either becomes a byte
                       CodeCase{"-1%%", "", 13, "1A3F:013B"},
                       CodeCase{"%1-1", "", 13, "1A3F:0127"},
-                      CodeCase{"-1-1", "", 5, "1A3F:0150"}));
+                      CodeCase{"-1-1", "", 5, "1A3F:0150"}),
+    [](const auto& info) { return testing::Spelled(info.param.nei_ma); });
 
 TEST(KeyFromPrompt, TypedTextIsTheKeyUnchanged) {
   FakeHost host;

@@ -24,6 +24,7 @@ TEST(ParseWord, TakesTheExampleLineApartWordByWord) {
 }
 
 struct WordCase {
+  const char* what;
   std::string text;
   std::string separators;
   std::string word;
@@ -43,17 +44,18 @@ TEST_P(ParseWordCases, GivesWordAndRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseWordCases,
-    ::testing::Values(WordCase{" , ,, ", " ,", "", ""},          // separators only
-                      WordCase{"", " ,", "", ""},                 // empty text
-                      WordCase{"word", " ,", "word", ""},         // a single word
-                      WordCase{"word ,, ", " ,", "word", ""},     // word, then separators only
-                      WordCase{",, in out", " ,", "in", "out"},   // leading mix skipped
-                      WordCase{"a\tb c", " ,", "a\tb", "c"},      // a tab belongs to the word
-                      WordCase{"a b,c", "", "a b,c", ""},         // empty set: one word
-                      WordCase{"", "", "", ""},                   // empty set, empty text
-                      WordCase{"a,,b c", ",,,", "a", "b c"},      // repeated separators
-                      WordCase{"x\x80y\x80z", "\x80", "x", "y\x80z"},  // high bytes are bytes
-                      WordCase{std::string("a\0b c", 5), " ", std::string("a\0b", 3), "c"}));
+    ::testing::Values(WordCase{"SeparatorsOnly", " , ,, ", " ,", "", ""},
+                      WordCase{"EmptyText", "", " ,", "", ""},
+                      WordCase{"SingleWord", "word", " ,", "word", ""},
+                      WordCase{"WordThenSeparatorsOnly", "word ,, ", " ,", "word", ""},
+                      WordCase{"LeadingMixSkipped", ",, in out", " ,", "in", "out"},
+                      WordCase{"TabBelongsToTheWord", "a\tb c", " ,", "a\tb", "c"},
+                      WordCase{"EmptySetGivesOneWord", "a b,c", "", "a b,c", ""},
+                      WordCase{"EmptySetAndEmptyText", "", "", "", ""},
+                      WordCase{"RepeatedSeparators", "a,,b c", ",,,", "a", "b c"},
+                      WordCase{"HighBytesAreBytes", "x\x80y\x80z", "\x80", "x", "y\x80z"},
+                      WordCase{"NulIsAByte", std::string("a\0b c", 5), " ", std::string("a\0b", 3), "c"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ParseLine, FillsTheArrayAndLeavesTheTextAlone) {
   const std::string text = "This is a test line. A,B,C, etc.";

@@ -40,7 +40,8 @@ TEST_P(Classifiers, AgreeWithThePortableOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, Classifiers, ::testing::Values(Isa::kSse2, Isa::kAvx2));
+INSTANTIATE_TEST_SUITE_P(Isas, Classifiers, ::testing::Values(Isa::kSse2, Isa::kAvx2),
+                         [](const auto& info) { return info.param == Isa::kSse2 ? "Sse2" : "Avx2"; });
 
 }  // namespace
 }  // namespace varno1

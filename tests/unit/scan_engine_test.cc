@@ -1,5 +1,6 @@
-// The block scanner over in-memory text, against a plain model that splits the text into lines
-// byte by byte and searches each padded line, whatever the block sizes.
+// The block scanner over in-memory text, against the plain model of the concordance (which
+// splits the text into lines byte by byte and searches each padded line), whatever the block
+// sizes, and against context lines written out by hand.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,7 +9,8 @@
 
 #include "scan/padded_line.h"
 #include "scan/scan_engine.h"
-#include "unit/scan_model.h"
+#include "unit/spelled_name.h"
+#include "model/concordance_model.h"
 
 namespace varno1 {
 namespace {
@@ -79,7 +81,7 @@ TEST_P(EngineAgreement, GivesTheModelsLinesForAnyBlockSizes) {
       {1}, {2, 3}, {63, 64, 65, 1}, {4096}, {65536}, {7, 1000, 129}};
   for (int round = 0; round < 12; ++round) {
     std::string text = RandomText(rng, key);
-    std::vector<std::string> expected = RunModel(key, text);
+    std::vector<std::string> expected = model::Concordance(text, key);
     for (const auto& split : splits) {
       ASSERT_EQ(RunEngine(key, text, split), expected)
           << "round " << round << ", first block " << split[0];
@@ -93,13 +95,90 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("XY"), std::string("XX"), std::string("  "),
                       std::string("X "), std::string("\xb5\xc4"), std::string("\n\r"),
                       std::string("X\0", 2), std::string("XYX"), std::string("XYXY"),
-                      std::string("aX X")));
+                      std::string("aX X")),
+    [](const auto& info) { return testing::Spelled(info.param); });
+
+std::string Spaces(size_t n) { return std::string(n, ' '); }
+
+// The context lines of every odd position of the padded line from 37 on, for an empty key.
+std::vector<std::string> EveryOddWindow(const std::string& line) {
+  std::string padded = Spaces(36) + line + Spaces(36);
+  std::vector<std::string> windows;
+  for (size_t w = 1; w + 36 <= padded.size(); w += 2) windows.push_back(padded.substr(w - 1, 80));
+  return windows;
+}
+
+std::vector<std::string> SpaceWindowsOfAnEmptyLine() {
+  std::vector<std::string> windows;
+  for (size_t length = 72; length >= 38; length -= 2) windows.push_back(Spaces(length));
+  return windows;
+}
+
+// Lines whose context lines are written out by hand from the rules: the model must give them,
+// and the engine too, whether it takes the text whole or byte by byte.
+struct TrickyLine {
+  const char* what;
+  std::string key;
+  std::string text;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const TrickyLine& c, std::ostream* os) { *os << c.what; }
+
+class TrickyLines : public ::testing::TestWithParam<TrickyLine> {};
+
+TEST_P(TrickyLines, GiveTheContextLinesOfTheRules) {
+  const TrickyLine& c = GetParam();
+  EXPECT_EQ(model::Concordance(c.text, c.key), c.expected) << "the model";
+  for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {1}, {3}}) {
+    EXPECT_EQ(RunEngine(c.key, c.text, split), c.expected) << "the engine, blocks of " << split[0];
+  }
+}
+
+const std::string kDots48(48, '.');
+const std::string kLine100 = std::string(40, '.') + "XY" + std::string(58, '-');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrickyLines,
+    ::testing::Values(
+        TrickyLine{"KeyInTheFirstTwoBytes", "XY", "XY" + kDots48, {Spaces(36) + "XY" + std::string(42, '.')}},
+        TrickyLine{"KeyEndsTheLine", "XY", "....XY\r\n", {Spaces(32) + "....XY" + Spaces(36)}},
+        TrickyLine{"KeyAtAnEvenByte", "XY", ".XY.\r\n", {}},
+        TrickyLine{"WindowIs80BytesFrom36BeforeTheKey", "XY", kLine100, {kLine100.substr(4, 80)}},
+        TrickyLine{"TaggedWindowIs76BytesAndTheTag", "XY", "aBCDE\r\n" + kLine100,
+                   {kLine100.substr(4, 76) + "CDE "}},
+        // Found at byte 2 and not written, the search goes on at byte 3.
+        TrickyLine{"PairRightAfterAMisalignedPair", "XX", ".XXX\r\n", {Spaces(34) + ".XXX" + Spaces(36)}},
+        TrickyLine{"PairRunFromAnOddByte", "XX", "XXX.\r\n", {Spaces(36) + "XXX." + Spaces(36)}},
+        TrickyLine{"OneByteRunFromAnEvenByte", "X", ".XXXX.\r\n",
+                   {Spaces(34) + ".XXXX." + Spaces(36), Spaces(32) + ".XXXX." + Spaces(36)}},
+        TrickyLine{"OccurrencesTwoApart", "XY", "XYXY\r\n",
+                   {Spaces(36) + "XYXY" + Spaces(36), Spaces(34) + "XYXY" + Spaces(36)}},
+        TrickyLine{"KeyRunningIntoTheMargin", "Y ", "..Y\r\n", {Spaces(34) + "..Y" + Spaces(36)}},
+        TrickyLine{"KeyLongerThanThePaddedLine", Spaces(80), "\r\n", {}},
+        TrickyLine{"TwoSpacesInAnEmptyLine", "  ", "\r\n", SpaceWindowsOfAnEmptyLine()},
+        TrickyLine{"EmptyKeyAtEveryOddPosition", "", "XY", EveryOddWindow("XY")},
+        TrickyLine{"MarkerLineAloneTagsWithSpaces", "XY", "a\r\nXY\r\n", {Spaces(36) + "XY" + Spaces(40)}},
+        TrickyLine{"MarkerLineCarriesItsOwnTag", "XY", "a.TAG.XY\r\n",
+                   {Spaces(30) + "a.TAG.XY" + Spaces(36) + "TAG."}},
+        TrickyLine{"NoMarkerInCapitalsOrAfterABlank", "XY", "ATAG\r\n aTAG\r\nXY\r\n",
+                   {Spaces(36) + "XY" + Spaces(36)}},
+        TrickyLine{"LaterMarkerReplacesTheTag", "XY", "a.ONE\r\nXY\r\na.TWO\r\nXY",
+                   {Spaces(36) + "XY" + Spaces(36) + "ONE ", Spaces(36) + "XY" + Spaces(36) + "TWO "}},
+        TrickyLine{"CrAfterLfIsContent", "XY", "\n\rXY\r\n", {Spaces(34) + "\n\rXY" + Spaces(36)}},
+        TrickyLine{"CrAloneAndCrCrLfEndLines", "XY", "XY\rXY\r\r\nXY",
+                   std::vector<std::string>(3, Spaces(36) + "XY" + Spaces(36))},
+        TrickyLine{"NulDroppedBeforeAlignment", "XY", std::string("X\0Y\r\n.\0XY\r\n", 11),
+                   {Spaces(36) + "XY" + Spaces(36)}},
+        TrickyLine{"CrAfterLfAndNulEndsTheLine", "XY", std::string("XY\n\0\rXY", 7),
+                   {Spaces(36) + "XY\n" + Spaces(36), Spaces(36) + "XY" + Spaces(36)}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Engine, ManyOccurrencesInOneLineAreAllWritten) {
   std::string line(4000, 'X');
   std::vector<std::string> lines = RunEngine("XX", line + "\r\n", {65536});
   EXPECT_EQ(lines.size(), 2000u);
-  EXPECT_EQ(lines, RunModel("XX", line + "\r\n"));
+  EXPECT_EQ(lines, model::Concordance(line + "\r\n", "XX"));
 }
 
 // The windows come from the line itself; spaces stand for the margins.
@@ -109,7 +188,7 @@ TEST(Engine, WindowsNearTheMarginsMatchThePaddedLine) {
       std::string line(length, '.');
       line.replace(at, 2, "XY");
       std::string text = line + "\r\n" + "a" + line + "\r\n";
-      EXPECT_EQ(RunEngine("XY", text, {65536}), RunModel("XY", text))
+      EXPECT_EQ(RunEngine("XY", text, {65536}), model::Concordance(text, "XY"))
           << "length " << length << ", at " << at;
     }
   }
@@ -130,7 +209,7 @@ TEST(Engine, QuietLinesMarkersAndRareOccurrencesAtEveryChunkOffset) {
     }
   }
   for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {4097, 333}}) {
-    EXPECT_EQ(RunEngine("XY", text, split), RunModel("XY", text));
+    EXPECT_EQ(RunEngine("XY", text, split), model::Concordance(text, "XY"));
   }
 }
 
@@ -146,7 +225,7 @@ TEST(Engine, LongNulRunsAndFarLineEndsInCarriedLines) {
   }
   text += std::string(300000, '\0') + "XY after\r\n";
   for (const std::vector<size_t>& split : {std::vector<size_t>{131072}, {4097, 333}}) {
-    EXPECT_EQ(RunEngine("XY", text, split), RunModel("XY", text)) << "first block " << split[0];
+    EXPECT_EQ(RunEngine("XY", text, split), model::Concordance(text, "XY")) << "first block " << split[0];
   }
 }
 
@@ -190,7 +269,8 @@ TEST_P(EngineLimits, RejectsLinesBeyondTheLimitsAfterEarlierOutput) {
 INSTANTIATE_TEST_SUITE_P(Lengths, EngineLimits,
                          ::testing::Values(LimitCase{50, false, 0}, LimitCase{51, true, 51},
                                            LimitCase{100, true, 100}, LimitCase{101, true, 101},
-                                           LimitCase{5000, true, 101}));
+                                           LimitCase{5000, true, 101}),
+                         [](const auto& info) { return "LineOf" + std::to_string(info.param.length); });
 
 }  // namespace
 }  // namespace varno1
