@@ -1,66 +1,72 @@
-// File names through the command line: the refusals, the drive, the length limit, looking
-// names up without regard to case, and the same-file test by name and by link.
+// File names through the command line: the rows of the names table marked to run end to end
+// (refusals, the drive, dot parts, long names), the length limit, looking names up without
+// regard to case, and the same-file test by name and by link.
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "e2e/expected_output.h"
 #include "e2e/run_tool.h"
+#include "unit/name_cases.h"
 
 namespace varno1::testing {
 namespace {
 
-struct RefusedName {
-  const char* what;
-  std::string name;
-  int exit_code;
-  std::string message;
-};
-
 const std::string kBadFileName = "Bad file name";
-const std::string kDeviceUnavailable = "Device unavailable";
 
-class RefusedNames : public ::testing::TestWithParam<RefusedName> {};
+std::string MessageOf(int error) { return error == 68 ? "Device unavailable" : kBadFileName; }
+
+class RefusedNames : public ::testing::TestWithParam<NameCase> {};
 
 // As the input file and as the output file: the report at that file's step, and no file is
 // created, changed or deleted.
 TEST_P(RefusedNames, AreReportedBeforeAnyFileIsTouched) {
-  const RefusedName& c = GetParam();
+  const NameCase& c = GetParam();
   for (bool as_input : {true, false}) {
     TempDir dir;
     dir.Write("in.txt", "AB\r\n");
     std::string in = as_input ? c.name : "in.txt";
     std::string out = as_input ? "out.txt" : c.name;
     ToolResult result = dir.Run({.arguments = {in, out, "4E00"}});
-    EXPECT_EQ(result.exit_code, c.exit_code) << c.what << (as_input ? " in" : " out");
+    EXPECT_EQ(result.exit_code, c.error) << (as_input ? "in" : "out");
     EXPECT_EQ(result.stdout_bytes, Banner(Capitals(in + " " + out + " 4E00")) +
-                                       Report(c.message, as_input ? kOpenInput : kOpenOutput))
-        << c.what;
+                                       Report(MessageOf(c.error), as_input ? kOpenInput : kOpenOutput));
     EXPECT_EQ(dir.Read("in.txt"), "AB\r\n");
     EXPECT_FALSE(dir.Exists("OUT.TXT"));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedNames,
-    ::testing::Values(
-        RefusedName{"DoubleQuote", "a\"b", 64, kBadFileName}, RefusedName{"Plus", "a+b", 64, kBadFileName},
-        RefusedName{"ColonNotAfterTheDrive", "ab:c", 64, kBadFileName},
-        RefusedName{"Semicolon", "a;b", 64, kBadFileName}, RefusedName{"Less", "a<b", 64, kBadFileName},
-        RefusedName{"Equals", "a=b", 64, kBadFileName}, RefusedName{"Greater", "a>b", 64, kBadFileName},
-        RefusedName{"OpenBracket", "a[b", 64, kBadFileName}, RefusedName{"CloseBracket", "a]b", 64, kBadFileName},
-        RefusedName{"Bar", "a|b", 64, kBadFileName}, RefusedName{"ControlByte", "a\x01" "b", 64, kBadFileName},
-        RefusedName{"Tab", "a\tb", 64, kBadFileName}, RefusedName{"ControlByteInADirectory", "a\x1F" "b/in.txt", 64, kBadFileName},
-        RefusedName{"Star", "in*.txt", 64, kBadFileName}, RefusedName{"Question", "in.tx?", 64, kBadFileName},
-        RefusedName{"TwoDots", "a.b.c", 64, kBadFileName},
-        RefusedName{"ThreeDots", "...", 64, kBadFileName}, RefusedName{"LeadingDot", ".hidden", 64, kBadFileName},
-        RefusedName{"NoDeviceWord", "LPT4:", 64, kBadFileName},
-        RefusedName{"OtherDrive", "d:in.txt", 68, kDeviceUnavailable},
-        RefusedName{"OtherDriveWithDirectory", "a:sub\\in.txt", 68, kDeviceUnavailable},
-        RefusedName{"Pipe", "pipe:", 68, kDeviceUnavailable}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedNames, ::testing::ValuesIn(EndToEndNameCases(true)),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The table's full paths are those of a working directory C:\WORK\DIR: the test runs in
+// work/dir of its own directory, which stands for C:\.
+std::string HostPathOf(const std::string& full_path) {
+  std::string path = full_path.substr(3);
+  for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return path;
+}
+
+class AcceptedNames : public ::testing::TestWithParam<NameCase> {};
+
+// The name finds the file at its full path, which as an empty input is reported and deleted.
+TEST_P(AcceptedNames, FindTheFileAtTheirFullPath) {
+  const NameCase& c = GetParam();
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("work/dir/sub"));
+  dir.Write(HostPathOf(c.full_path), "");
+  ToolResult result = dir.Run({.arguments = {c.name, "out.txt", "4E00"}, .directory = "work/dir"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_bytes, Banner(Capitals(c.name) + " OUT.TXT 4E00") + "\r\nFile not found - " +
+                                     Capitals(c.name) + "\r\n");
+  EXPECT_FALSE(dir.Exists(HostPathOf(c.full_path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedNames, ::testing::ValuesIn(EndToEndNameCases(false)),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 void ExpectRefusedAsOutput(const TempDir& dir, const std::string& name) {
   ToolResult result = dir.Run({.arguments = {"in.txt", name, "4142"}});
@@ -112,26 +118,6 @@ TEST(Names, ExactMatchWinsOverOneWithoutRegardToCase) {
   EXPECT_EQ(dir.Run({.arguments = {"in.txt", "out.txt", "4E00"}}).exit_code, 0);
   EXPECT_TRUE(dir.Exists("in.txt"));
   EXPECT_TRUE(dir.Exists("OUT.TXT"));
-}
-
-TEST(Names, DriveCAndDotPartsNameTheFileInTheWorkingDirectory) {
-  for (std::string name : {"c:in.txt", "C:sub\\..\\.\\in.txt", "./sub/../in.txt"}) {
-    TempDir dir;
-    dir.Write("in.txt", "");
-    std::filesystem::create_directory(dir.Path("sub"));
-    EXPECT_EQ(dir.Run({.arguments = {name, "out.txt", "4E00"}}).exit_code, 0) << name;
-    EXPECT_FALSE(dir.Exists("in.txt")) << name;  // it was the empty input
-  }
-}
-
-TEST(Names, LongNamesAreNotCut) {
-  for (std::string name : {"longname1.txt", "abc.text", "longname1"}) {
-    TempDir dir;
-    dir.Write(name, "");
-    ToolResult result = dir.Run({.arguments = {name, "out.txt", "4E00"}});
-    EXPECT_EQ(result.stdout_bytes, Banner(Capitals(name) + " OUT.TXT 4E00") + "\r\nFile not found - " + Capitals(name) + "\r\n");
-    EXPECT_FALSE(dir.Exists(name));  // the very file was found, and deleted as empty
-  }
 }
 
 // Every way of naming the input file again as the output file: error 55, nothing written.

@@ -142,46 +142,50 @@ TEST(LargeText, EveryContextLineInOrder) {
   EXPECT_LT(info.st_blocks * 512, info.st_size + 4096);
 }
 
-// Every write but the last goes out during the scan, located at a window (the lines carry no
-// tag, so their line ends belong to the window); the last at closing.
-TEST(DiskFull, LargeTextKeepsEveryByteTheSystemTook) {
-  std::vector<std::string> lines = LargeTextLines();
-  const std::string all = ContextsOf(lines);
-  for (long limit : {1000L, 2000000L, static_cast<long>(all.size()) - 1}) {
-    TempDir dir;
-    dir.Write("in.txt", TextOf(lines));
-    ToolResult result = Scan(dir, limit);
-    std::string location = limit < static_cast<long>(all.size()) - 1 ? "020F" : "0248";
-    EXPECT_EQ(result.exit_code, 61) << limit;
-    EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Disk full", location)) << limit;
-    EXPECT_EQ(dir.Read("OUT.TXT"), all.substr(0, static_cast<size_t>(limit))) << limit;
-  }
+std::vector<std::string> NumberedLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5000; ++i) lines.push_back("XY" + std::to_string(i));
+  return lines;
 }
 
-// A file-size limit is a real full disk: the system takes fewer bytes than it is given.
-TEST(DiskFull, OutputKeepsEveryByteTheSystemTook) {
-  std::string input;
-  std::vector<std::string> lines;
-  for (int i = 0; i < 5000; ++i) {
-    lines.push_back("XY" + std::to_string(i));
-    input += lines.back() + "\r\n";
-  }
-  // About 400 000 bytes: three 128 KiB blocks go out during the scan, the rest at closing.
+// A file-size limit is a real full disk: the system takes fewer bytes than it is given. What
+// it took stays, the rest is lost, and the run ends with "Disk full" at the write that met
+// the limit: a window during the scan (the lines carry no tag, so their line ends belong to
+// the window), or closing, which writes the last buffer. The input is left as it was.
+struct ShortWriteCase {
+  const char* what;
+  std::vector<std::string> (*lines)();
+  long limit;  // negative: that many bytes fewer than the whole output
+  std::string location;
+};
+
+class ShortWrites : public ::testing::TestWithParam<ShortWriteCase> {};
+
+TEST_P(ShortWrites, KeepEveryByteTheSystemTook) {
+  const ShortWriteCase& c = GetParam();
+  std::vector<std::string> lines = c.lines();
   const std::string all = ContextsOf(lines);
-  struct Case {
-    long limit;
-    std::string location;  // the write that met the limit: a window during the scan, or closing
-  };
-  for (const Case& c : {Case{395000, "0248"}, Case{1000, "020F"}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
-    TempDir dir;
-    dir.Write("in.txt", input);
-    ToolResult result = Scan(dir, c.limit);
-    EXPECT_EQ(result.exit_code, 61) << c.limit;
-    EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Disk full", c.location)) << c.limit;
-    EXPECT_EQ(dir.Read("OUT.TXT"), all.substr(0, static_cast<size_t>(c.limit))) << c.limit;
-    EXPECT_EQ(dir.Read("in.txt"), input);
-  }
+  long limit = c.limit < 0 ? static_cast<long>(all.size()) + c.limit : c.limit;
+  TempDir dir;
+  dir.Write("in.txt", TextOf(lines));
+  ToolResult result = Scan(dir, limit);
+  EXPECT_EQ(result.exit_code, 61);
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT OUT.TXT 5859") + kProgress + Report("Disk full", c.location));
+  EXPECT_EQ(dir.Read("OUT.TXT"), all.substr(0, static_cast<size_t>(limit)));
+  EXPECT_EQ(dir.Read("in.txt"), TextOf(lines));
 }
+
+// The large text is ten blocks, scanned on threads where the machine has more than one core;
+// the numbered lines give about 400 000 bytes, three 128 KiB blocks written during the scan.
+INSTANTIATE_TEST_SUITE_P(
+    DiskFull, ShortWrites,
+    ::testing::Values(ShortWriteCase{"LargeTextFirstBuffer", &LargeTextLines, 1000, "020F"},
+                      ShortWriteCase{"LargeTextDuringTheScan", &LargeTextLines, 2000000, "020F"},
+                      ShortWriteCase{"LargeTextAtClosing", &LargeTextLines, -1, "0248"},
+                      ShortWriteCase{"FirstBuffer", &NumberedLines, 1000, "020F"},
+                      ShortWriteCase{"LastBufferPartTaken", &NumberedLines, 395000, "0248"},
+                      ShortWriteCase{"AllButTheLastByte", &NumberedLines, -1, "0248"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // /dev/full through a link inside the test's directory: a character device that refuses
 // every write. It is a stream, written in blocks, so the refusal comes when it is closed.

@@ -200,18 +200,6 @@ TEST_F(ChannelsTest, LengthCountsWhatWaitsInTheBufferAndKeepsThePosition) {
   EXPECT_EQ(dir.Read("out.txt"), "oldabcd\r\n");
 }
 
-TEST_F(ChannelsTest, ShortWriteIsDiskFullAndKeepsWhatTheSystemTook) {
-  host.ShortWrite(7, "OUT.TXT");
-  dir.Write("in.txt", "x");
-  channels().OpenForReading("IN.TXT", 1);
-  channels().OpenForAppending("OUT.TXT", 2);
-  channels().WriteTextLine(2, "first line");
-  EXPECT_EQ(ExitOf([&] { channels().CloseAll(); }), 61);
-  EXPECT_EQ(dir.Read("OUT.TXT"), "first l");
-  EXPECT_TRUE(host.open_descriptors().empty());
-  EXPECT_EQ(host.stdout_bytes, "\r\nDisk full in module VARNO1IN at address 1A3F:0010\r\n");
-}
-
 TEST_F(ChannelsTest, FailedWriteDuringTheRunLosesNothingHandedOver) {
   // The first write of a full buffer fails; the end of the run writes the buffer out.
   host.Fail(FileCall::kWrite, EIO, "OUT.TXT");
@@ -353,14 +341,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,
 struct WriteFault {
   const char* what;
   bool device;
-  int error;
+  int error;  // 0: a short write of `taken` bytes instead
   int exit_code;
+  size_t taken = 0;
 };
 
 class WriteFaults : public ChannelsTest, public ::testing::WithParamInterface<WriteFault> {};
 
-// A write that fails (on a disk file, when the channel is closed; on a device, at once): the
-// channel is gone by the end of the run.
+// A write that fails (on a disk file, when the channel is closed; on a device, at once), or
+// that the system takes only part of: the channel is gone by the end of the run, and a disk
+// file keeps what the system took, nothing more. Both files are open, as in a run.
 TEST_P(WriteFaults, EndWithTheErrorOfTheirKind) {
   const WriteFault& c = GetParam();
   int reader = -1;
@@ -369,14 +359,26 @@ TEST_P(WriteFaults, EndWithTheErrorOfTheirKind) {
     reader = open(dir.Path("OUT.TXT").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
   }
-  host.Fail(FileCall::kWrite, c.error, "OUT.TXT");
+  if (c.error == 0) {
+    host.ShortWrite(c.taken, "OUT.TXT");
+  } else {
+    host.Fail(FileCall::kWrite, c.error, "OUT.TXT");
+  }
+  dir.Write("in.txt", "x");
+  channels().OpenForReading("IN.TXT", 1);
   channels().OpenForAppending("OUT.TXT", 2);
   EXPECT_EQ(ExitOf([&] {
-              channels().WriteText(2, "line");
+              channels().WriteTextLine(2, "first line");
               channels().CloseAll();
             }),
             c.exit_code);
   EXPECT_TRUE(host.open_descriptors().empty());
+  if (!c.device) {
+    EXPECT_EQ(dir.Read("OUT.TXT"), std::string("first line\r\n").substr(0, c.taken));
+  }
+  if (c.error == 0) {
+    EXPECT_EQ(host.stdout_bytes, "\r\nDisk full in module VARNO1IN at address 1A3F:0010\r\n");
+  }
   if (reader >= 0) close(reader);
 }
 
@@ -389,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
                                            WriteFault{"Denied", false, EACCES, 75},
                                            WriteFault{"Locked", false, EAGAIN, 70},
                                            WriteFault{"DeviceFull", true, ENOSPC, 57},
-                                           WriteFault{"DeviceGone", true, EPIPE, 57}),
+                                           WriteFault{"DeviceGone", true, EPIPE, 57},
+                                           WriteFault{"ShortWrite", false, 0, 61, 7}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // --- opening the output, and the files that are not what their size or name says -----------

@@ -5,11 +5,14 @@
 
 #include "runtime/console.h"
 #include "unit/fake_host.h"
+#include "unit/name_cases.h"
 
 namespace varno1 {
 namespace {
 
 using testing::FakeHost;
+using testing::NameCase;
+using testing::UnitNameCases;
 using testing::RunEnded;
 
 // The working directory is fixed so that full paths can be written out.
@@ -20,14 +23,6 @@ class HostInWork : public FakeHost {
     return host::SysResult::Value(0);
   }
   std::string current = "/work/Dir";
-};
-
-struct NameCase {
-  const char* what;
-  std::string name;
-  NameUse use;
-  std::string full_path;  // empty: refused
-  int error;              // when refused
 };
 
 class FullPaths : public ::testing::TestWithParam<NameCase> {
@@ -42,7 +37,8 @@ TEST_P(FullPaths, NameGivesItsFullPathOrItsRefusal) {
   const NameCase& c = GetParam();
   console.Start();
   try {
-    InterpretedName interpreted = names.Interpret(c.name, c.use);
+    InterpretedName interpreted =
+        names.Interpret(c.name, c.deleting ? NameUse::kDeleting : NameUse::kOpening);
     EXPECT_EQ(interpreted.device, Device::kNone);
     EXPECT_EQ(interpreted.disk.full_path, c.full_path);
     EXPECT_TRUE(c.error == 0) << "not refused";
@@ -52,45 +48,8 @@ TEST_P(FullPaths, NameGivesItsFullPathOrItsRefusal) {
   }
 }
 
-constexpr NameUse kOpen = NameUse::kOpening;
-constexpr NameUse kDelete = NameUse::kDeleting;
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FullPaths,
-    ::testing::Values(
-        NameCase{"Relative", "in.txt", kOpen, "C:\\WORK\\DIR\\IN.TXT", 0},
-        NameCase{"Absolute", "/tmp/x", kOpen, "C:\\TMP\\X", 0},
-        NameCase{"BackslashesAndSlashes", "\\a/b\\\\c", kOpen, "C:\\A\\B\\C", 0},
-        NameCase{"DriveC", "c:x", kOpen, "C:\\WORK\\DIR\\X", 0},
-        NameCase{"DriveCRoot", "C:\\", kOpen, "C:\\", 0},
-        NameCase{"DotsResolved", "./a/../../b/.", kOpen, "C:\\WORK\\B", 0},
-        NameCase{"UpToTheRoot", "../../x", kOpen, "C:\\X", 0},
-        NameCase{"LongNamesKept", "longname1.txt", kOpen, "C:\\WORK\\DIR\\LONGNAME1.TXT", 0},
-        NameCase{"LongExtensionKept", "abc.text", kOpen, "C:\\WORK\\DIR\\ABC.TEXT", 0},
-        NameCase{"SpaceIsOrdinary", "a b", kOpen, "C:\\WORK\\DIR\\A B", 0},
-        NameCase{"HighBytesCopied", "\xC4\xE3.txt", kOpen, "C:\\WORK\\DIR\\\xC4\xE3.TXT", 0},
-        NameCase{"DeleteTakesWildcards", "*.t?t", kDelete, "C:\\WORK\\DIR\\*.T?T", 0},
-        NameCase{"WildcardInADirectoryIsAByte", "a*/x", kOpen, "C:\\WORK\\DIR\\A*\\X", 0},
-        NameCase{"DeviceWordIsAFileForDeleting", "kybd:", kDelete, "", 64},
-        NameCase{"WildcardToOpen", "*.txt", kOpen, "", 64},
-        NameCase{"Comma", "a,b", kOpen, "", 64},
-        NameCase{"DotDotAtTheRoot", "/../x", kOpen, "", 64},
-        NameCase{"DotDotBeyondTheRoot", "../../../x", kOpen, "", 64},
-        NameCase{"SecondDot", "a.b.c", kDelete, "", 64},
-        NameCase{"LeadingDotDirectory", ".git/x", kOpen, "", 64},
-        NameCase{"OtherDrive", "d:\\x", kOpen, "", 68},
-        NameCase{"FullPathOf129", "/" + std::string(126, 'a'), kOpen, "C:\\" + std::string(126, 'A'), 0},
-        NameCase{"FullPathOf130", "/" + std::string(127, 'a'), kOpen, "", 64},
-        NameCase{"LimitIsOnTheResolvedPath", "/" + std::string(130, 'a') + "/../b", kOpen, "C:\\B", 0},
-        // A relative name counts without the parts of the current directory it still begins with.
-        NameCase{"RelativeOf129", std::string(126, 'a'), kOpen, "C:\\WORK\\DIR\\" + std::string(126, 'A'), 0},
-        NameCase{"RelativeOf130", std::string(127, 'a'), kOpen, "", 64},
-        NameCase{"DriveRelativeOf130", "c:" + std::string(127, 'a'), kOpen, "", 64},
-        NameCase{"UpOneOf129", "../" + std::string(126, 'a'), kOpen, "C:\\WORK\\" + std::string(126, 'A'), 0},
-        NameCase{"UpOneOf130", "../" + std::string(127, 'a'), kOpen, "", 64},
-        NameCase{"BackIntoTheDirectoryInOtherLetters", "../dir/" + std::string(126, 'a'), kOpen,
-                 "C:\\WORK\\DIR\\" + std::string(126, 'A'), 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, FullPaths, ::testing::ValuesIn(UnitNameCases()),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(FullPath, CurrentDirectoryThatCannotBeHadIsDeviceUnavailable) {
   class NoDirectory : public FakeHost {
