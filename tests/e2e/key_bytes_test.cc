@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyBytesCase{"typed_as_is", {}, "  xB  \r", "xB"},
                       KeyBytesCase{"typed_tab", {}, "x\tb\r", "x       b"},
                       KeyBytesCase{"typed_quoted_comma", {}, "\"x,b\"\r", "x,b"},
-                      KeyBytesCase{"typed_double_byte", {}, "\xD7\xD3\r", "\xD7\xD3"}));
+                      KeyBytesCase{"typed_double_byte", {}, "\xD7\xD3\r", "\xD7\xD3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varno1::testing

@@ -4,6 +4,7 @@
 
 #include "e2e/expected_output.h"
 #include "e2e/run_tool.h"
+#include "unit/spelled_name.h"
 
 namespace varno1::testing {
 namespace {
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"-1FF", 5, Report("Illegal function call", "0150")},
                       CodeCase{"FF-F", 5, Report("Illegal function call", "0164")},
                       CodeCase{"%123", 13, Report("Type mismatch", "0127")},
-                      CodeCase{"-1&&", 13, Report("Type mismatch", "013B")}));
+                      CodeCase{"-1&&", 13, Report("Type mismatch", "013B")}),
+    [](const auto& info) { return Spelled(info.param.nei_ma); });
 
 struct TypedCase {
   const char* name;
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"no_line_end", "ab", 62, kPastEnd},
         TypedCase{"refused_then_end", "a,b\r", 62, kRedo + kPastEnd},
         TypedCase{"break", "ab\x03" "cd\r", 130, "*Break*"},
-        TypedCase{"odd_bytes", std::string("\0\x1b\xff\xff\x1b[A\x7f", 8) + "\r", 0, "\r\n" + kAfterKey}));
+        TypedCase{"odd_bytes", std::string("\0\x1b\xff\xff\x1b[A\x7f", 8) + "\r", 0, "\r\n" + kAfterKey}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varno1::testing

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"limit_overwrite_allowed", Typed(std::string(255, 'x') + "\x0b" + "y"), "y" + std::string(254, 'x'), 1},
         EditCase{"limit_insert", Typed(std::string(255, 'x') + "\x0b\x12" + "y"), std::string(255, 'x'), 0, true, 1},
         EditCase{"limit_tab", Typed(std::string(250, 'x') + "\t"), std::string(255, 'x').replace(250, 5, 5, ' '), 255, false, 1},
-        EditCase{"limit_right", Typed(std::string(255, 'x') + "\x1c"), std::string(255, 'x'), 255, false, 1}));
+        EditCase{"limit_right", Typed(std::string(255, 'x') + "\x1c"), std::string(255, 'x'), 255, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditor, EnterEndsTheLineWhereverThePositionIs) {
   LineEditor editor;

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectedCase{"empty_input", "", "", 62, kEnd62},
         RedirectedCase{"no_line_end", "ab", "", 62, kEnd62},
         RedirectedCase{"ends_after_refusal", "a,b\r", "", 62, "\r\n" + kRedo + kAsked + kEnd62},
-        RedirectedCase{"break", "ab\x03rest\r", "", 130, "*Break*"}));
+        RedirectedCase{"break", "ab\x03rest\r", "", 130, "*Break*"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever redirected input holds, the run gets an item, asks again, or ends with error 62 or
 // the break report.

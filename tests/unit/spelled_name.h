@@ -1,6 +1,6 @@
 // Test names spelled from the bytes a case is about, for tables whose rows are named by their
 // input: letters and digits stand for themselves, other bytes by a word or their hex value
-// (`Spelled("\x1b[2~")` is "EscBracket2Tilde").
+// (`Spelled("\x1b[1;5C")` is "EscBracket1_5C").
 #pragma once
 
 #include <cctype>
@@ -27,7 +27,7 @@ inline std::string SpelledByte(unsigned char byte) {
     case ',': return "Comma";
     case '-': return "Minus";
     case '.': return "Dot";
-    case ';': return "Semicolon";
+    case ';': return "_";  // keeps the parameters of a long sequence apart
     case '[': return "Bracket";
     case '~': return "Tilde";
     default: {
