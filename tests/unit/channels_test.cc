@@ -230,6 +230,29 @@ TEST_F(ChannelsTest, FailedWriteDuringTheRunLosesNothingHandedOver) {
   EXPECT_TRUE(host.open_descriptors().empty());
 }
 
+// A channel opened again goes after those still open; a close that fails ends the run and the
+// end goes on closing the rest, in the same order, with the text that waited in them.
+TEST_F(ChannelsTest, ClosingAllFollowsTheOrderOfOpeningAndGoesOnPastAFailingClose) {
+  for (const char* name : {"c.txt", "a.txt", "d.txt"}) dir.Write(name, "x");
+  host.Fail(FileCall::kClose, EIO, "c.txt");
+  channels().OpenForReading("C.TXT", 3);
+  channels().OpenForReading("A.TXT", 1);
+  channels().OpenForAppending("B.TXT", 2);
+  channels().CloseChannel(1);
+  channels().OpenForReading("D.TXT", 1);
+  channels().WriteTextLine(2, "kept");
+  size_t calls_before = host.calls().size();
+  EXPECT_EQ(ExitOf([&] { channels().CloseAll(); }), 57);
+  std::vector<std::string> closed;
+  for (size_t i = calls_before; i < host.calls().size(); ++i) {
+    const FaultyHost::Call& call = host.calls()[i];
+    if (call.call == FileCall::kClose) closed.push_back(std::filesystem::path(call.name).filename());
+  }
+  EXPECT_EQ(closed, (std::vector<std::string>{"c.txt", "B.TXT", "d.txt"}));
+  EXPECT_TRUE(host.open_descriptors().empty());
+  EXPECT_EQ(dir.Read("B.TXT"), "kept\r\n");
+}
+
 TEST_F(ChannelsTest, KeyboardOpensForReadingButHasNoLength) {
   channels().OpenForReading("kybd:", 1);
   EXPECT_EQ(ExitOf([&] { channels().FileLength(1); }), 5);
