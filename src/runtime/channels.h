@@ -35,7 +35,9 @@ class Channels final : public ChannelCloser {
   ByteString ReadLine(int channel);
   void WriteText(int channel, std::string_view text);
   void WriteTextLine(int channel, std::string_view text);
+  // Writes out what waits and closes; nothing when the channel is not open.
   void CloseChannel(int channel);
+  // Every open channel, in the order they were opened.
   void CloseAll();
   void DeleteFiles(std::string_view name);
   // Deletes only when the name still leads to this very file; otherwise nothing matches.
