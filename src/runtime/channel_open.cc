@@ -1,41 +1,42 @@
 // Opening a channel on a name, for reading or for appending, and what an open channel holds.
 #include "runtime/channels.h"
 
+#include <utility>
+
 #include "host/device_names.h"
 #include "runtime/errors.h"
 
 namespace varno1 {
 
-void Channels::OpenForReading(std::string_view name, int channel) {
+std::optional<DiskName> Channels::InterpretNameToOpen(std::string_view name, int channel, ChannelMode mode) {
   CheckNewChannel(name, channel);
   InterpretedName interpreted = names_.Interpret(name, NameUse::kOpening);
-  if (interpreted.device != Device::kNone) {
-    OpenDevice(interpreted, channel, ChannelMode::kReading);
-    return;
-  }
-  HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
+  if (interpreted.device == Device::kNone) return std::move(interpreted.disk);
+  OpenDevice(interpreted, channel, mode);
+  return std::nullopt;
+}
+
+void Channels::OpenForReading(std::string_view name, int channel) {
+  std::optional<DiskName> disk = InterpretNameToOpen(name, channel, ChannelMode::kReading);
+  if (!disk) return;
+  HostPath path = ResolveOnHost(host_, disk->parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
   TakeInterruption(opened);
   if (!opened.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForReading, opened.error, false));
   AddOpenedFile(channel, ChannelMode::kReading, static_cast<int>(opened.value), FileOperation::kOpenForReading,
-                interpreted.disk.full_path);
+                disk->full_path);
 }
 
 void Channels::OpenForAppending(std::string_view name, int channel) {
-  CheckNewChannel(name, channel);
-  InterpretedName interpreted = names_.Interpret(name, NameUse::kOpening);
-  if (interpreted.device != Device::kNone) {
-    OpenDevice(interpreted, channel, ChannelMode::kWriting);
-    return;
-  }
+  std::optional<DiskName> disk = InterpretNameToOpen(name, channel, ChannelMode::kWriting);
+  if (!disk) return;
   // The output file can never be the open input file.
-  if (records_.FindDiskFile(interpreted.disk.full_path, nullptr) != nullptr) end_.RaiseError(kFileAlreadyOpen);
-  HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
+  if (records_.FindDiskFile(disk->full_path, nullptr) != nullptr) end_.RaiseError(kFileAlreadyOpen);
+  HostPath path = ResolveOnHost(host_, disk->parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   int handle = OpenOutputFile(path.path);
-  AddOpenedFile(channel, ChannelMode::kAppending, handle, FileOperation::kOpenForAppending,
-                interpreted.disk.full_path);
+  AddOpenedFile(channel, ChannelMode::kAppending, handle, FileOperation::kOpenForAppending, disk->full_path);
 }
 
 // The device table: what each device word gives when the tool names it.

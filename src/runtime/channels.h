@@ -92,6 +92,9 @@ class Channels final : public ChannelCloser {
   // A call that a stop request cut short ends the run as the request says.
   void TakeInterruption(const host::SysResult& result);
 
+  // For a new channel: the disk file the name stands for, or nothing for a device word, whose
+  // device is then open on the channel.
+  std::optional<DiskName> InterpretNameToOpen(std::string_view name, int channel, ChannelMode mode);
   void OpenDevice(const InterpretedName& name, int channel, ChannelMode mode);
   int OpenOutputFile(const std::string& path);
   std::optional<int> OpenExistingOutputFile(const std::string& path);
