@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -372,6 +373,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,
                                            ReadFault{"DiskLocked", false, EAGAIN, 70},
                                            ReadFault{"MediumGone", false, ENOMEDIUM, 71}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A read that a stop request cut short is no refusal: it ends the run as the request says,
+// with the break report and exit code 130, wherever the read was made.
+TEST_F(ChannelsTest, ReadsCutShortByTheBreakEndTheRunWithTheBreak) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* bytes;
+    std::function<void()> reading;
+  };
+  const Case cases[] = {
+      {"measuring a file of size 0", "in.txt", "", [&] { channels().FileLength(1); }},
+      {"reading a line", "in.txt", "AB\r\n", [&] { channels().ReadLine(1); }},
+      {"looking back before appending", "out.txt", "old", [&] { channels().OpenForAppending("OUT.TXT", 2); }},
+  };
+  for (const Case& c : cases) {
+    MakeRuntime(kDefaultTextStorage);
+    dir.Write(c.file, c.bytes);
+    if (std::string(c.file) == "in.txt") channels().OpenForReading("IN.TXT", 1);
+    host.Fail(FileCall::kRead, host::SysResult::kInterruptedCall, c.file);
+    host.stop_request = host::StopRequest::kBreak;
+    host.stdout_bytes.clear();
+    EXPECT_EQ(ExitOf(c.reading), 130) << c.what;
+    EXPECT_EQ(host.stdout_bytes, "*Break*") << c.what;
+    EXPECT_TRUE(host.open_descriptors().empty()) << c.what;
+  }
+}
 
 struct WriteFault {
   const char* what;
