@@ -192,11 +192,11 @@ bool StopWaitingForReader(int fd) {
 // stop never waits for a reader.
 SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
   size_t done = 0;
-  bool looked = false;
-  bool dropping = false;
+  bool stop_seen = false;  // the run was found being stopped, before one of the writes
+  bool dropping = false;   // from then on the stream drops what it has no room for
   while (done < size) {
-    if (!looked && Stopping()) {
-      looked = true;
+    if (!stop_seen && Stopping()) {
+      stop_seen = true;
       dropping = StopWaitingForReader(fd);
     }
     ssize_t n = write(fd, bytes + done, size - done);
@@ -589,8 +589,8 @@ SysResult PosixHost::CreateFile(const std::string& path) {
     if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return SysResult::Error(EEXIST);
     if (stat(name.c_str(), &st) == 0 || errno != ENOENT) return SysResult::Error(EEXIST);
     std::string target;
-    SysResult read = ReadLink(name, target);
-    if (!read.ok()) return read;
+    SysResult followed = ReadLink(name, target);
+    if (!followed.ok()) return followed;
     name = !target.empty() && target.front() == '/' ? target : name.substr(0, name.rfind('/') + 1) + target;
   }
   return SysResult::Error(ELOOP);

@@ -6,40 +6,19 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "host/host.h"
+#include "runtime/channel_table.h"
+#include "runtime/file_identity.h"
 #include "runtime/names.h"
+#include "runtime/positioned_reader.h"
 #include "runtime/run_end.h"
 #include "runtime/system_errors.h"
 #include "runtime/text_storage.h"
 
 namespace varno1 {
-
-// Which host file a disk channel holds, whatever name led to it.
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// Reads of one disk file at any position, from any thread: they never move the channel, cut
-// nothing at 0x1A and raise nothing; a refusal goes back to the channel's thread to be raised.
-class PositionedReader {
- public:
-  PositionedReader(host::Host& host, int handle, std::optional<uint64_t> size)
-      : host_(&host), handle_(handle), size_(size) {}
-  host::SysResult Read(int64_t offset, uint8_t* buffer, size_t size) const {
-    return host_->ReadFileAt(handle_, offset, buffer, size);
-  }
-  // The file's size when it was opened for positioned reading, when the system said.
-  std::optional<uint64_t> size() const { return size_; }
-
- private:
-  host::Host* host_;
-  int handle_;
-  std::optional<uint64_t> size_;
-};
 
 class Channels final : public ChannelCloser {
  public:
@@ -56,7 +35,9 @@ class Channels final : public ChannelCloser {
   ByteString ReadLine(int channel);
   void WriteText(int channel, std::string_view text);
   void WriteTextLine(int channel, std::string_view text);
+  // Writes out what waits and closes; nothing when the channel is not open.
   void CloseChannel(int channel);
+  // Every open channel, in the order they were opened.
   void CloseAll();
   void DeleteFiles(std::string_view name);
   // Deletes only when the name still leads to this very file; otherwise nothing matches.
@@ -100,51 +81,49 @@ class Channels final : public ChannelCloser {
   void CloseAllChannels() override { CloseAll(); }
 
  private:
-  struct Record;
-  enum class Mode : uint8_t;
-
-  Record* Find(int channel) const;
-  Record* FindOpen(int channel);  // error 52 when it is not open
-  Record* FindDiskFile(const ByteString& full_path, const FileIdentity* identity) const;
+  ChannelRecord& FindOpen(int channel);  // error 52 when it is not open
   void CheckNewChannel(std::string_view name, int channel);
-  Record* AddRecord(int channel, Mode mode, int handle, Device device, bool character_device,
-                    bool stream = false);
-  void AddOpenedFile(int channel, Mode mode, int handle, FileOperation operation,
+  ChannelRecord& AddRecord(int channel, ChannelMode mode, int handle, Device device, bool character_device,
+                           bool stream = false);
+  void AddOpenedFile(int channel, ChannelMode mode, int handle, FileOperation operation,
                      const ByteString& full_path);
-  void FreeRecord(Record* record);
-  [[noreturn]] void RaiseClosing(Record* record, int error);
-  [[noreturn]] void RaiseSystemError(Record* record, FileOperation operation, int system_error);
+  [[noreturn]] void RaiseClosing(ChannelRecord& record, int error);
+  [[noreturn]] void RaiseSystemError(ChannelRecord& record, FileOperation operation, int system_error);
+  // A call that a stop request cut short ends the run as the request says.
+  void TakeInterruption(const host::SysResult& result);
 
-  void OpenDevice(const InterpretedName& name, int channel, Mode mode);
+  // For a new channel: the disk file the name stands for, or nothing for a device word, whose
+  // device is then open on the channel.
+  std::optional<DiskName> InterpretNameToOpen(std::string_view name, int channel, ChannelMode mode);
+  void OpenDevice(const InterpretedName& name, int channel, ChannelMode mode);
   int OpenOutputFile(const std::string& path);
   std::optional<int> OpenExistingOutputFile(const std::string& path);
   bool CreateEmptyFile(const std::string& path, bool may_look_again);
   [[noreturn]] void RaiseAppendingRefusal(const std::string& path, int system_error);
   void ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity);
-  void PlaceAppendPosition(Record* record);
+  void PlaceAppendPosition(ChannelRecord& record);
 
-  uint32_t ProbeLength(Record* record);
-  bool Refill(Record* record);
-  bool TakeByte(Record* record, uint8_t& byte);
-  Record* ReadableRecord(int channel, int writing_error);
+  uint32_t ProbeLength(ChannelRecord& record);
+  bool Refill(ChannelRecord& record);
+  bool TakeByte(ChannelRecord& record, uint8_t& byte);
+  ChannelRecord& ReadableRecord(int channel, int error_when_writing);
   void AppendToLine(ByteString& line, const uint8_t* bytes, size_t size);
-  Record* WritableRecord(int channel);
-  void PutBytes(Record* record, std::string_view bytes);
-  void Flush(Record* record, bool closing);
-  void WriteWholeLines(Record* record);
+
+  ChannelRecord& WritableRecord(int channel);
+  void PutBytes(ChannelRecord& record, std::string_view bytes);
+  void Flush(ChannelRecord& record, bool closing);
+  void WriteWholeLines(ChannelRecord& record);
   void FlushStreams();
-  // A call that a stop request cut short ends the run as the request says.
-  void TakeInterruption(const host::SysResult& result);
-  void WriteOut(Record* record, std::string_view more, bool closing);
+  void WriteOut(ChannelRecord& record, std::string_view more, bool closing);
+
   void DeleteMatches(const DiskName& name, const FileIdentity* only);
-  void DeleteEntry(const std::string& host_path, const ByteString& full_path,
-                   const FileIdentity* only);
+  void DeleteEntry(const std::string& host_path, const ByteString& full_path, const FileIdentity* only);
 
   host::Host& host_;
   RunEnd& end_;
   TextStorage& storage_;
   NameInterpreter names_;
-  Record* first_ = nullptr;  // the list of open channels
+  ChannelTable records_;
 };
 
 }  // namespace varno1

@@ -185,17 +185,17 @@ HostPath ResolveOnHost(host::Host& host, const std::vector<std::string>& parts) 
     return result;
   }
   std::vector<std::string> entries;
-  bool lost = false;  // once a part matches nothing, the rest is kept as written
+  bool unmatched = false;  // a part matched nothing: it and the rest are kept as written
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     std::string directory = result.path.empty() ? "/" : result.path;
     std::string entry = part;
     host::FileInfo info;
-    if (!lost && !host.LinkStatus(result.path + "/" + part, info).ok()) {
+    if (!unmatched && !host.LinkStatus(result.path + "/" + part, info).ok()) {
       entry = host.ListDirectory(directory, entries).ok() ? MatchEntry(entries, part) : std::string();
       if (entry.empty()) {
         entry = part;
-        lost = true;
+        unmatched = true;
         if (i + 1 < parts.size()) result.directory_missing = true;
       }
     }

@@ -8,8 +8,7 @@
 namespace varno1 {
 
 // Honours "NO87", installs the signal handling, notes the redirections and takes the display
-// over. The system checks of the original (version, memory blocks) have no counterpart here
-// and pass.
+// over.
 void StartUp(host::Host& host, Console& console, RunEnd& end);
 
 }  // namespace varno1

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -218,6 +219,29 @@ TEST_F(ChannelsTest, FailedWriteDuringTheRunLosesNothingHandedOver) {
   EXPECT_TRUE(host.open_descriptors().empty());
 }
 
+// A channel opened again goes after those still open; a close that fails ends the run and the
+// end goes on closing the rest, in the same order, with the text that waited in them.
+TEST_F(ChannelsTest, ClosingAllFollowsTheOrderOfOpeningAndGoesOnPastAFailingClose) {
+  for (const char* name : {"c.txt", "a.txt", "d.txt"}) dir.Write(name, "x");
+  host.Fail(FileCall::kClose, EIO, "c.txt");
+  channels().OpenForReading("C.TXT", 3);
+  channels().OpenForReading("A.TXT", 1);
+  channels().OpenForAppending("B.TXT", 2);
+  channels().CloseChannel(1);
+  channels().OpenForReading("D.TXT", 1);
+  channels().WriteTextLine(2, "kept");
+  size_t calls_before = host.calls().size();
+  EXPECT_EQ(ExitOf([&] { channels().CloseAll(); }), 57);
+  std::vector<std::string> closed;
+  for (size_t i = calls_before; i < host.calls().size(); ++i) {
+    const FaultyHost::Call& call = host.calls()[i];
+    if (call.call == FileCall::kClose) closed.push_back(std::filesystem::path(call.name).filename());
+  }
+  EXPECT_EQ(closed, (std::vector<std::string>{"c.txt", "B.TXT", "d.txt"}));
+  EXPECT_TRUE(host.open_descriptors().empty());
+  EXPECT_EQ(dir.Read("B.TXT"), "kept\r\n");
+}
+
 TEST_F(ChannelsTest, KeyboardOpensForReadingButHasNoLength) {
   channels().OpenForReading("kybd:", 1);
   EXPECT_EQ(ExitOf([&] { channels().FileLength(1); }), 5);
@@ -337,6 +361,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,
                                            ReadFault{"DiskLocked", false, EAGAIN, 70},
                                            ReadFault{"MediumGone", false, ENOMEDIUM, 71}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A read that a stop request cut short is no refusal: it ends the run as the request says,
+// with the break report and exit code 130, wherever the read was made.
+TEST_F(ChannelsTest, ReadsCutShortByTheBreakEndTheRunWithTheBreak) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* bytes;
+    std::function<void()> reading;
+  };
+  const Case cases[] = {
+      {"measuring a file of size 0", "in.txt", "", [&] { channels().FileLength(1); }},
+      {"reading a line", "in.txt", "AB\r\n", [&] { channels().ReadLine(1); }},
+      {"looking back before appending", "out.txt", "old", [&] { channels().OpenForAppending("OUT.TXT", 2); }},
+  };
+  for (const Case& c : cases) {
+    MakeRuntime(kDefaultTextStorage);
+    dir.Write(c.file, c.bytes);
+    if (std::string(c.file) == "in.txt") channels().OpenForReading("IN.TXT", 1);
+    host.Fail(FileCall::kRead, host::SysResult::kInterruptedCall, c.file);
+    host.stop_request = host::StopRequest::kBreak;
+    host.stdout_bytes.clear();
+    EXPECT_EQ(ExitOf(c.reading), 130) << c.what;
+    EXPECT_EQ(host.stdout_bytes, "*Break*") << c.what;
+    EXPECT_TRUE(host.open_descriptors().empty()) << c.what;
+  }
+}
 
 struct WriteFault {
   const char* what;

@@ -1,0 +1,40 @@
+// Where appending to a disk file starts: the text goes on from the end of the file's data.
+#include "runtime/channels.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace varno1 {
+namespace {
+
+constexpr size_t kLookBack = 128;  // how far back from the end appending looks for 0x1A
+
+}  // namespace
+
+// Writing starts at the first 0x1A among the last 128 bytes, or else at the end. Nothing is
+// ever cut off: old bytes after the new text stay. The bytes looked at pass through the
+// channel's buffer before any text is put there.
+void Channels::PlaceAppendPosition(ChannelRecord& record) {
+  host::SysResult end = host_.SeekFile(record.handle, 0, host::Whence::kEnd);
+  if (!end.ok()) RaiseSystemError(record, FileOperation::kPosition, end.error);
+  if (end.value == 0) return;
+  int64_t start = std::max<int64_t>(0, end.value - static_cast<int64_t>(kLookBack));
+  host::SysResult placed = host_.SeekFile(record.handle, start, host::Whence::kStart);
+  if (!placed.ok()) RaiseSystemError(record, FileOperation::kPosition, placed.error);
+  size_t wanted = static_cast<size_t>(end.value - start);
+  size_t got = 0;
+  while (got < wanted) {
+    host::SysResult read = host_.ReadFile(record.handle, record.data() + got, wanted - got);
+    TakeInterruption(read);
+    if (!read.ok()) RaiseSystemError(record, FileOperation::kPosition, read.error);
+    if (read.value == 0) break;
+    got += static_cast<size_t>(read.value);
+  }
+  const auto* mark = static_cast<const uint8_t*>(std::memchr(record.data(), kEndOfDataMark, got));
+  int64_t offset = mark != nullptr ? start + (mark - record.data()) : end.value;
+  if (mark == nullptr && got == wanted) return;  // already at the end
+  placed = host_.SeekFile(record.handle, offset, host::Whence::kStart);
+  if (!placed.ok()) RaiseSystemError(record, FileOperation::kPosition, placed.error);
+}
+
+}  // namespace varno1
