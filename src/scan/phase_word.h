@@ -1,0 +1,38 @@
+// The one way the threads of the scan wait for each other: a word that counts the changes of
+// some shared state. A waiter reads the word, then tests the state (under the state's lock,
+// where it has one) and, when it is not ready, sleeps until the word moves on from what it
+// read; a changer changes the state, then moves the word on. Either the waiter's test sees
+// the change or its sleep does not begin. Moving the word on wakes a sleeper only when one
+// sleeps: a change that nobody waits for costs no system call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace varno1 {
+
+class PhaseWord {
+ public:
+  // What the word says now, to be read before the state is tested.
+  uint32_t Read() const { return word_.load(std::memory_order_seq_cst); }
+
+  // Returns once the word has moved on from `seen` (possibly at once, and possibly after a
+  // wake-up that was meant for an earlier change: the caller tests its state again).
+  void AwaitChangeFrom(uint32_t seen) {
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    word_.wait(seen, std::memory_order_seq_cst);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+  // After a change of the state: wakes every thread that sleeps on the word.
+  void MoveOn() {
+    word_.fetch_add(1, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) != 0) word_.notify_all();
+  }
+
+ private:
+  std::atomic<uint32_t> word_ = 0;
+  std::atomic<uint32_t> sleepers_ = 0;
+};
+
+}  // namespace varno1

@@ -1,0 +1,101 @@
+#include "scan/worker_slots.h"
+
+namespace varno1 {
+
+bool WorkerSlots::TakeUp(uint64_t block) {
+  Slot& slot = SlotOf(block);
+  if (!AwaitForWorker([&] { return slot.phase == Phase::kFree && !lines_await_writer_; })) {
+    return false;
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  slot = Slot{};
+  slot.block = block;
+  slot.phase = Phase::kWorking;
+  return true;
+}
+
+void WorkerSlots::PublishRead(uint64_t block, const BlockRead& read) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    Slot& slot = SlotOf(block);
+    slot.read_known = true;
+    slot.read = read;
+  }
+  ChangedForWriter();
+}
+
+bool WorkerSlots::HandOverFull(uint64_t block) {
+  Slot& slot = SlotOf(block);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    slot.phase = Phase::kFull;
+  }
+  ChangedForWriter();
+  return AwaitForWorker([&] { return slot.phase == Phase::kWorking; });
+}
+
+void WorkerSlots::Finish(uint64_t block, const BlockOutcome& outcome) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    Slot& slot = SlotOf(block);
+    slot.outcome = outcome;
+    slot.phase = Phase::kDone;
+    lines_await_writer_ = outcome.holds_kept_lines;
+  }
+  ChangedForWriter();
+}
+
+template <class Ready>
+void WorkerSlots::AwaitForWriter(std::unique_lock<std::mutex>& hold, Ready ready) {
+  for (;;) {
+    if (ready()) return;
+    uint32_t seen = to_writer_.Read();  // the worker changes the slots under the lock
+    hold.unlock();
+    to_writer_.AwaitChangeFrom(seen);
+    hold.lock();
+  }
+}
+
+HandOver WorkerSlots::AwaitHandOver(uint64_t block) {
+  std::unique_lock<std::mutex> hold(lock_);
+  const Slot& slot = SlotOf(block);
+  AwaitForWriter(hold, [&] { return slot.block == block && slot.phase != Phase::kWorking; });
+  HandOver handed{slot.read, slot.phase == Phase::kDone, {}};
+  if (handed.done) handed.outcome = slot.outcome;
+  return handed;
+}
+
+BlockRead WorkerSlots::AwaitRead(uint64_t block) {
+  std::unique_lock<std::mutex> hold(lock_);
+  const Slot& slot = SlotOf(block);
+  AwaitForWriter(hold, [&] { return slot.block == block && slot.read_known; });
+  return slot.read;
+}
+
+void WorkerSlots::ResumeAfterWrite(uint64_t block) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    SlotOf(block).phase = Phase::kWorking;
+  }
+  WakeWorker();
+}
+
+void WorkerSlots::Release(uint64_t block) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    Slot& slot = SlotOf(block);
+    if (slot.outcome.holds_kept_lines) lines_await_writer_ = false;
+    slot = Slot{};
+  }
+  WakeWorker();
+}
+
+void WorkerSlots::Stop() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopped_ = true;
+  }
+  WakeWorker();
+}
+
+}  // namespace varno1
