@@ -1,5 +1,8 @@
 #include "scan/block_worker.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace varno1 {
 namespace {
 
@@ -118,8 +121,15 @@ bool BlockWorker::FindRoomOrHandOver() {
     if (!slots_.HandOverFull(current_)) kept_.Clear();  // the lines are not wanted
     return true;
   }
+  constexpr std::chrono::microseconds kLookPerBlock{20};
+  constexpr std::chrono::microseconds kLongestLook{1000};
   KeptRoom* room = nullptr;
-  if (!slots_.AwaitForWorker([&] { return (room = rooms_.RoomFor(current_)) != nullptr; })) {
+  auto interval = [&](int) {
+    uint64_t blocks_before = current_ + 1 - std::min(current_ + 1, rooms_.written() + rooms_.count());
+    return std::min(kLookPerBlock * static_cast<int64_t>(std::max<uint64_t>(blocks_before, 1)), kLongestLook);
+  };
+  if (!slots_.AwaitForWorkerLooking([&] { return (room = rooms_.RoomFor(current_)) != nullptr; },
+                                    interval)) {
     return false;
   }
   kept_.Use(*room);

@@ -25,6 +25,7 @@ class KeptRooms {
   KeptRoom* RoomFor(uint64_t block) const;
   // The writer is done with the blocks before `blocks`.
   void MarkWritten(uint64_t blocks) { written_.store(blocks); }
+  uint64_t written() const { return written_.load(); }
 
  private:
   std::vector<std::unique_ptr<KeptRoom>> rooms_;

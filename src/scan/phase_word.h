@@ -7,9 +7,18 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 namespace varno1 {
+
+inline void PauseProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 class PhaseWord {
  public:
@@ -22,6 +31,16 @@ class PhaseWord {
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
     word_.wait(seen, std::memory_order_seq_cst);
     sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+  // Watches the word without sleeping for up to `budget`; true once it moved on from `seen`.
+  bool WatchFor(uint32_t seen, std::chrono::microseconds budget) const {
+    auto until = std::chrono::steady_clock::now() + budget;
+    for (uint32_t round = 1;; ++round) {
+      if (word_.load(std::memory_order_seq_cst) != seen) return true;
+      if (round % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+      PauseProcessor();
+    }
   }
 
   // After a change of the state: wakes every thread that sleeps on the word.

@@ -1,10 +1,21 @@
 #include "scan/worker_slots.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace varno1 {
 
 bool WorkerSlots::TakeUp(uint64_t block) {
   Slot& slot = SlotOf(block);
-  if (!AwaitForWorker([&] { return slot.phase == Phase::kFree && !lines_await_writer_; })) {
+  constexpr std::chrono::microseconds kFirstLooks{50};
+  constexpr std::chrono::microseconds kLongestLook{1000};
+  constexpr int kQuickLooks = 20;
+  auto interval = [&](int look) {
+    if (look <= kQuickLooks) return kFirstLooks;
+    return std::min(kFirstLooks * (1 << std::min(look - kQuickLooks, 5)), kLongestLook);
+  };
+  if (!AwaitForWorkerLooking(
+          [&] { return slot.phase == Phase::kFree && !lines_await_writer_; }, interval)) {
     return false;
   }
   std::lock_guard<std::mutex> hold(lock_);
@@ -51,7 +62,7 @@ void WorkerSlots::AwaitForWriter(std::unique_lock<std::mutex>& hold, Ready ready
     if (ready()) return;
     uint32_t seen = to_writer_.Read();  // the worker changes the slots under the lock
     hold.unlock();
-    to_writer_.AwaitChangeFrom(seen);
+    if (!to_writer_.WatchFor(seen, std::chrono::microseconds{200})) to_writer_.AwaitChangeFrom(seen);
     hold.lock();
   }
 }

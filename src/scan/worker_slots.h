@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "scan/block_region.h"
 #include "scan/phase_word.h"
@@ -79,6 +80,10 @@ class WorkerSlots {
   // (WakeWorker); false once stopped.
   template <class Ready>
   bool AwaitForWorker(Ready ready);
+  // The same without a wake-up: the worker looks again after interval(n) at its n-th look,
+  // so that the writer pays no system call to wake it.
+  template <class Ready, class Interval>
+  bool AwaitForWorkerLooking(Ready ready, Interval interval);
 
   // --- the writer's side ---
   // Waits until the worker hands `block` over: with its kept lines full, or done.
@@ -127,6 +132,18 @@ bool WorkerSlots::AwaitForWorker(Ready ready) {
       if (ready()) return true;
     }
     to_worker_.AwaitChangeFrom(seen);
+  }
+}
+
+template <class Ready, class Interval>
+bool WorkerSlots::AwaitForWorkerLooking(Ready ready, Interval interval) {
+  for (int look = 1;; ++look) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (stopped_) return false;
+      if (ready()) return true;
+    }
+    std::this_thread::sleep_for(interval(look));
   }
 }
 
