@@ -114,6 +114,17 @@ void BlockWorker::ScanRegion(const Region& region, BlockOutcome& outcome) {
   }
 }
 
+// A worker waiting for a room looks again after about as long as the blocks still before
+// its turn take to be written, so that it is scanning again when its turn comes, however slow
+// the writes are and however long it has waited.
+std::chrono::microseconds BlockWorker::RoomLookInterval() const {
+  constexpr std::chrono::microseconds kLookPerBlock{20};
+  constexpr std::chrono::microseconds kLongestLook{1000};
+  uint64_t turn = rooms_.written() + rooms_.count();  // the first block without a room
+  uint64_t blocks_before = current_ >= turn ? current_ - turn + 1 : 1;
+  return std::min(kLookPerBlock * static_cast<int64_t>(blocks_before), kLongestLook);
+}
+
 // The kept lines are full: a block without a room waits for its turn to take one, and one
 // with a room hands its lines to the writer. False when the scan stops before the room comes.
 bool BlockWorker::FindRoomOrHandOver() {
@@ -121,15 +132,9 @@ bool BlockWorker::FindRoomOrHandOver() {
     if (!slots_.HandOverFull(current_)) kept_.Clear();  // the lines are not wanted
     return true;
   }
-  constexpr std::chrono::microseconds kLookPerBlock{20};
-  constexpr std::chrono::microseconds kLongestLook{1000};
   KeptRoom* room = nullptr;
-  auto interval = [&](int) {
-    uint64_t blocks_before = current_ + 1 - std::min(current_ + 1, rooms_.written() + rooms_.count());
-    return std::min(kLookPerBlock * static_cast<int64_t>(std::max<uint64_t>(blocks_before, 1)), kLongestLook);
-  };
   if (!slots_.AwaitForWorkerLooking([&] { return (room = rooms_.RoomFor(current_)) != nullptr; },
-                                    interval)) {
+                                    [&](int) { return RoomLookInterval(); })) {
     return false;
   }
   kept_.Use(*room);

@@ -6,6 +6,7 @@
 // scanned again to keep them only when there are any.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,7 @@ class BlockWorker {
                  BlockOutcome& outcome);
   void ScanRegion(const Region& region, BlockOutcome& outcome);
   bool FindRoomOrHandOver();
+  std::chrono::microseconds RoomLookInterval() const;
 
   TagChain& tags_;
   KeptRooms& rooms_;

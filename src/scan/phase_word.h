@@ -1,9 +1,9 @@
 // The one way the threads of the scan wait for each other: a word that counts the changes of
 // some shared state. A waiter reads the word, then tests the state (under the state's lock,
-// where it has one) and, when it is not ready, sleeps until the word moves on from what it
-// read; a changer changes the state, then moves the word on. Either the waiter's test sees
-// the change or its sleep does not begin. Moving the word on wakes a sleeper only when one
-// sleeps: a change that nobody waits for costs no system call.
+// where it has one) and, when it is not ready, watches the word or sleeps until it moves on
+// from what it read; a changer changes the state, then moves the word on. Either the waiter's
+// test sees the change or its wait ends at once. Moving the word on wakes a sleeper only when
+// one sleeps: a change that nobody sleeps for costs no system call.
 #pragma once
 
 #include <atomic>

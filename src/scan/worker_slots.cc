@@ -4,9 +4,16 @@
 #include <chrono>
 
 namespace varno1 {
+namespace {
+
+constexpr std::chrono::microseconds kWriterWatch{200};
+
+}  // namespace
 
 bool WorkerSlots::TakeUp(uint64_t block) {
   Slot& slot = SlotOf(block);
+  // The worker is not needed before the blocks of the other workers are written: it looks
+  // again every few microseconds, and less and less often while a slow disk holds the writer.
   constexpr std::chrono::microseconds kFirstLooks{50};
   constexpr std::chrono::microseconds kLongestLook{1000};
   constexpr int kQuickLooks = 20;
@@ -56,13 +63,15 @@ void WorkerSlots::Finish(uint64_t block, const BlockOutcome& outcome) {
   ChangedForWriter();
 }
 
+// The writer watches for the worker's next change for a while before it sleeps: the next
+// block is mostly a few microseconds away.
 template <class Ready>
 void WorkerSlots::AwaitForWriter(std::unique_lock<std::mutex>& hold, Ready ready) {
   for (;;) {
     if (ready()) return;
     uint32_t seen = to_writer_.Read();  // the worker changes the slots under the lock
     hold.unlock();
-    if (!to_writer_.WatchFor(seen, std::chrono::microseconds{200})) to_writer_.AwaitChangeFrom(seen);
+    if (!to_writer_.WatchFor(seen, kWriterWatch)) to_writer_.AwaitChangeFrom(seen);
     hold.lock();
   }
 }
