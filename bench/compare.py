@@ -560,10 +560,19 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   20 GB/s over a block in the cache (`BM_ClassifyBlock`). The buffers start on a cache line:
   the system's copy into a misaligned buffer was several times slower here.
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
-  us and the sleeper up to a millisecond before it runs. So no thread wakes another for each
-  block: a worker runs up to 64 blocks ahead while its blocks leave no context lines to write,
-  and otherwise looks every 50 us whether the main thread has written them; the main thread
-  watches for the next block for 200 us before it sleeps. The workers begin together once all
+  us and the sleeper up to a millisecond before it runs. The threads wait for each other on
+  phase words (`std::atomic` wait and notify; a change costs a system call only when a thread
+  sleeps on the word), and two tuned intervals stay where runs with `--baseline` against the
+  plain form showed that they pay. The main thread watches a worker's word for 200 us before it
+  sleeps on it: sleeping at once made the rare key 12 to 13 % slower on the generated and the
+  verse corpus in one of two comparisons (256 MB, 7 alternating rounds), within the noise in
+  the other. A worker waiting for its next slot looks again every 50
+  us, then less and less often up to every millisecond, and one waiting for a room after 20 us
+  for each block still to be written before its turn (at most a millisecond), instead of being
+  woken: the main thread, which writes every context line, then pays no system call for them;
+  woken instead, the frequent key ran 10 to 29 % slower on every corpus (5 rounds). A worker
+  runs up to 64 blocks ahead while its blocks leave no context lines to write, so that on the
+  rare key neither side waits for the other to be woken. The workers begin together once all
   threads have started: the first one, begun at once, shared the processor of the thread
   starting the others for milliseconds.
 - A block's lines need the tag that the blocks before it leave, known only once those are
