@@ -17,7 +17,7 @@ BlockOutcome OutcomeOf(const Region& region) {
 
 BlockRead ReadOf(const Region& region) {
   // A region that read the next block to the end of the file leaves nothing of it to fail.
-  return {region.kind == Region::Kind::kReadFailure, region.runs_on && !region.read_to_end,
+  return {region.kind == Region::Kind::kReadFailure, region.takes_next_block && !region.read_to_end,
           region.start};
 }
 
