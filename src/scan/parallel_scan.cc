@@ -214,11 +214,10 @@ bool ThreadedScan::TakeOutcome(BlockWorker& worker, uint64_t block, const BlockO
 }
 
 // Frees the block's slot, and its worker's kept lines when they were the block's; the block
-// a room later may take that room now.
+// a room later may take that room now, and finds it when it looks again.
 void ThreadedScan::Release(uint64_t block) {
   WorkerOf(block).slots().Release(block);
   rooms_.MarkWritten(block + 1);
-  WorkerOf(block + rooms_.count()).slots().WakeWorker();
 }
 
 // --- where the scan meets the run ------------------------------------------------------------

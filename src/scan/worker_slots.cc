@@ -21,15 +21,15 @@ bool WorkerSlots::TakeUp(uint64_t block) {
     if (look <= kQuickLooks) return kFirstLooks;
     return std::min(kFirstLooks * (1 << std::min(look - kQuickLooks, 5)), kLongestLook);
   };
-  if (!AwaitForWorkerLooking(
-          [&] { return slot.phase == Phase::kFree && !lines_await_writer_; }, interval)) {
-    return false;
-  }
-  std::lock_guard<std::mutex> hold(lock_);
-  slot = Slot{};
-  slot.block = block;
-  slot.phase = Phase::kWorking;
-  return true;
+  // Taken up under the same lock as it is found free.
+  auto take_up = [&] {
+    if (slot.phase != Phase::kFree || lines_await_writer_) return false;
+    slot = Slot{};
+    slot.block = block;
+    slot.phase = Phase::kWorking;
+    return true;
+  };
+  return AwaitForWorkerLooking(take_up, interval);
 }
 
 void WorkerSlots::PublishRead(uint64_t block, const BlockRead& read) {
@@ -100,14 +100,12 @@ void WorkerSlots::ResumeAfterWrite(uint64_t block) {
   WakeWorker();
 }
 
+// The worker finds the slot free when it looks again (TakeUp).
 void WorkerSlots::Release(uint64_t block) {
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    Slot& slot = SlotOf(block);
-    if (slot.outcome.holds_kept_lines) lines_await_writer_ = false;
-    slot = Slot{};
-  }
-  WakeWorker();
+  std::lock_guard<std::mutex> hold(lock_);
+  Slot& slot = SlotOf(block);
+  if (slot.outcome.holds_kept_lines) lines_await_writer_ = false;
+  slot = Slot{};
 }
 
 void WorkerSlots::Stop() {

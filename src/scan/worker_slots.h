@@ -76,12 +76,9 @@ class WorkerSlots {
   // them; false once stopped.
   bool HandOverFull(uint64_t block);
   void Finish(uint64_t block, const BlockOutcome& outcome);
-  // Waits until `ready()`, tested under the lock, after a wake-up of the worker by the writer
-  // (WakeWorker); false once stopped.
-  template <class Ready>
-  bool AwaitForWorker(Ready ready);
-  // The same without a wake-up: the worker looks again after interval(n) at its n-th look,
-  // so that the writer pays no system call to wake it.
+  // Waits until `ready()`, tested under the lock, looking again after interval(n) at the
+  // n-th look rather than being woken, so that the writer pays no system call for it; false
+  // once stopped.
   template <class Ready, class Interval>
   bool AwaitForWorkerLooking(Ready ready, Interval interval);
 
@@ -92,8 +89,6 @@ class WorkerSlots {
   BlockRead AwaitRead(uint64_t block);
   void ResumeAfterWrite(uint64_t block);
   void Release(uint64_t block);
-  // Lets the worker test again what it waits for.
-  void WakeWorker() { to_worker_.MoveOn(); }
 
   // --- either side ---
   void Stop();
@@ -109,6 +104,10 @@ class WorkerSlots {
   };
 
   Slot& SlotOf(uint64_t block) { return slots_[(block / workers_) % kSlots]; }
+  // Waits until `ready()`, tested under the lock, for a wake-up by the writer.
+  template <class Ready>
+  bool AwaitForWorker(Ready ready);
+  void WakeWorker() { to_worker_.MoveOn(); }
   template <class Ready>
   void AwaitForWriter(std::unique_lock<std::mutex>& hold, Ready ready);
   void ChangedForWriter() { to_writer_.MoveOn(); }

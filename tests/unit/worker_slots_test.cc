@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -114,7 +115,8 @@ TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
           break;
         case Wait::kRoom:
           waiting = true;
-          went_on = slots.AwaitForWorker([] { return false; });
+          went_on = slots.AwaitForWorkerLooking([] { return false; },
+                                                [](int) { return std::chrono::microseconds{50}; });
           break;
       }
       EXPECT_FALSE(went_on) << static_cast<int>(wait);
