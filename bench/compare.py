@@ -572,7 +572,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   woken: the main thread, which writes every context line, then pays no system call for them;
   woken instead, the frequent key ran 10 to 29 % slower on every corpus (5 rounds). A worker
   runs up to 64 blocks ahead while its blocks leave no context lines to write, so that on the
-  rare key neither side waits for the other to be woken. The workers begin together once all
+  rare key neither side waits for the other to be woken. Against the commit before this way
+  of waiting (condition variables, and a spin of its own), every row of the table under
+  "Against an earlier commit" is within the noise. The workers begin together once all
   threads have started: the first one, begun at once, shared the processor of the thread
   starting the others for milliseconds.
 - A block's lines need the tag that the blocks before it leave, known only once those are
