@@ -15,7 +15,7 @@
 // A worker's kept lines are its own while a slot of its is working, and the writer's while
 // that slot is full, or done with an outcome that holds kept lines: the worker takes up no
 // block until the writer has released that one. After Stop, every wait of the worker's side
-// returns false at once.
+// returns false: at once, or at its next look where it looks again by itself.
 #pragma once
 
 #include <array>
