@@ -2,7 +2,7 @@
 """Throughput of varno1 against the tools a user could pick instead, on seeded corpora read from
 the page cache, and the table of one run written to bench/README.md.
 
-    python3 bench/compare.py [--rounds N] [--size MB] [--no-readme] [--windows]
+    python3 bench/compare.py [--rounds N] [--size MB] [--no-readme] [--windows] [--baseline REV]
 
 Builds the release tool, the corpus generator and the read floor (build-bench/), writes the
 corpora to a temporary folder (removed at the end), and runs, in alternation, `varno1 FILE
@@ -13,8 +13,14 @@ single thread under `taskset -c 0` and `-c 0,1`, through a pipe from `cat` again
 -c`, and on NUL bytes against text. Prints medians, spread (min..max around the median), MB/s
 and ratios, peak resident memory (/usr/bin/time) and instructions per input byte (callgrind,
 small corpus).
+
+With `--baseline REV` it builds REV in a temporary worktree instead (removed at the end) and runs
+each throughput row of the tool alternately with REV's binary and this tree's, checks that both
+wrote the same output, and prints both with their ratio; the table goes to bench/README.md under
+"Against an earlier commit", the rest of the file kept.
 """
 import argparse
+import filecmp
 import os
 import re
 import shutil
@@ -27,14 +33,38 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
 MB = 1 << 20
+# The machine is shared with other builds.
+BUILD_JOBS = "4"
+BASELINE_HEADING = "## Against an earlier commit"
 
 
 def build():
     subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                     "-DVARNO1_BENCH=ON", "-DVARNO1_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "-j", BUILD_JOBS], check=True,
+                   stdout=subprocess.DEVNULL)
     return (os.path.join(BUILD, "varno1"), os.path.join(BUILD, "bench", "varno1_corpus"),
             os.path.join(BUILD, "bench", "varno1_read_floor"))
+
+
+def build_baseline(rev, work):
+    """The release tool of commit `rev`, built in a worktree and a build folder under `work`;
+    returns the binary and the worktree, to be removed with remove_baseline."""
+    tree = os.path.join(work, "baseline")
+    subprocess.run(["git", "-C", ROOT, "worktree", "add", "--detach", tree, rev], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    build_dir = os.path.join(work, "baseline-build")
+    subprocess.run(["cmake", "-S", tree, "-B", build_dir, "-G", "Ninja",
+                    "-DCMAKE_BUILD_TYPE=Release", "-DVARNO1_TESTS=OFF"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j", BUILD_JOBS, "--target", "varno1"],
+                   check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build_dir, "varno1"), tree
+
+
+def remove_baseline(tree):
+    subprocess.run(["git", "-C", ROOT, "worktree", "remove", "--force", tree],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def make_corpus(generator, path, size, verse=False):
@@ -106,6 +136,80 @@ def measure(tool, work, corpus, code, rounds):
     output = os.path.getsize(out)
     os.remove(out)
     return times, output
+
+
+def measure_against(baseline, tool, work, corpus, code, rounds):
+    """Alternating runs of the baseline's tool and this tree's, the first of each round taking
+    turns; returns their lists of seconds, the output's size, and whether the two wrote the
+    same bytes (compared after the last round)."""
+    out = os.path.join(work, "OUT.TXT")
+    kept = os.path.join(work, "BASELINE.TXT")
+    times = {"baseline": [], "this tree": []}
+    for round_ in range(rounds):
+        order = [("baseline", baseline), ("this tree", tool)]
+        for name, binary in order if round_ % 2 == 0 else reversed(order):
+            if os.path.exists(out):
+                os.remove(out)
+            os.sync()
+            subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)
+            times[name].append(timed([binary, corpus, "OUT.TXT", code], work))
+            if name == "baseline" and round_ == rounds - 1:
+                os.replace(out, kept)
+    if not os.path.exists(kept):  # the last round ran this tree's first
+        os.replace(out, os.path.join(work, "THIS.TXT"))
+        subprocess.run([baseline, corpus, "OUT.TXT", code], cwd=work, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        os.replace(out, kept)
+        os.replace(os.path.join(work, "THIS.TXT"), out)
+    same = filecmp.cmp(out, kept, shallow=False)
+    output = os.path.getsize(out)
+    os.remove(out)
+    os.remove(kept)
+    return times, output, same
+
+
+def baseline_rows(rev, baseline, tool, work, corpora, rounds):
+    """The throughput rows, each run alternately with the baseline's tool and this tree's."""
+    lines = [f"| corpus | key | out/in | {rev} MB/s | this tree MB/s | this / {rev} | same output |",
+             "|" + "---|" * 7]
+    for label, path, size, keys in corpora:
+        for kind in ("rare", "frequent"):
+            times, output, same = measure_against(baseline, tool, work, path, keys[kind], rounds)
+            med = {name: statistics.median(t) for name, t in times.items()}
+            cells = [f"{label}, {kind}", keys[kind], f"{output / size:.2f}"]
+            for name in ("baseline", "this tree"):
+                low, high = min(times[name]) / med[name] - 1, max(times[name]) / med[name] - 1
+                cells.append(f"{size / MB / med[name]:,.0f} ({low:+.0%}/{high:+.0%})")
+            cells.append(f"{med['baseline'] / med['this tree']:.2f}")
+            cells.append("yes" if same else "NO")
+            line = "| " + " | ".join(cells) + " |"
+            lines.append(line)
+            print(line, flush=True)
+    return lines
+
+
+def readme_sections():
+    """bench/README.md as it stands: the part before the baseline section, and that section."""
+    path = os.path.join(ROOT, "bench", "README.md")
+    text = open(path).read() if os.path.exists(path) else ""
+    head, _, rest = text.partition(BASELINE_HEADING)
+    return head, (BASELINE_HEADING + rest) if rest else ""
+
+
+def write_baseline_section(rev, table, rounds, size, load_before, load_after):
+    head, _ = readme_sections()
+    section = f"""{BASELINE_HEADING}
+
+`python3 bench/compare.py --baseline {rev} --rounds {rounds} --size {size}`: each row alternates
+the tool built from {rev} with this tree's, {rounds} rounds, medians in MB/s with the spread of
+the fastest and the slowest run; the ratio is of the medians (above 1 when this tree is faster).
+{time.strftime('%Y-%m-%d')}, a load average of {load_before:.1f} at the start and
+{load_after:.1f} at the end:
+
+{table}
+"""
+    with open(os.path.join(ROOT, "bench", "README.md"), "w") as f:
+        f.write(head.rstrip("\n") + "\n\n" + section)
 
 
 def peak_memory_kib(tool, work, corpus, code):
@@ -321,6 +425,8 @@ def main():
     parser.add_argument("--no-readme", action="store_true")
     parser.add_argument("--windows", action="store_true",
                         help="only the throughput rows, of varno1.exe under Wine (printed, not written)")
+    parser.add_argument("--baseline", metavar="REV",
+                        help="only the throughput rows, alternately with the tool built from REV")
     options = parser.parse_args()
     # Other work on the machine moves every figure: the load is noted with them.
     load = os.getloadavg()[0]
@@ -340,6 +446,17 @@ def main():
         repeat_sample(sample, large)
         corpora.append((f"sample verse repeated {options.size} MB", sample, large,
                         {"frequent": "A3AC", "rare": "F7FE"}))
+        if options.baseline:
+            baseline, tree = build_baseline(options.baseline, work)
+            try:
+                table = "\n".join(baseline_rows(options.baseline, baseline, tool, work, corpora,
+                                                 options.rounds))
+            finally:
+                remove_baseline(tree)
+            if not options.no_readme:
+                write_baseline_section(options.baseline, table, options.rounds, options.size, load,
+                                       os.getloadavg()[0])
+            return
         header = ("| corpus | key | out/in | varno1 MB/s | grep -c -F MB/s | cat MB/s "
                   "| varno1/grep | varno1/cat |")
         lines += [header, "|" + "---|" * 8]
@@ -443,10 +560,21 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   20 GB/s over a block in the cache (`BM_ClassifyBlock`). The buffers start on a cache line:
   the system's copy into a misaligned buffer was several times slower here.
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
-  us and the sleeper up to a millisecond before it runs. So no thread wakes another for each
-  block: a worker runs up to 64 blocks ahead while its blocks leave no context lines to write,
-  and otherwise looks every 50 us whether the main thread has written them; the main thread
-  watches for the next block for 200 us before it sleeps. The workers begin together once all
+  us and the sleeper up to a millisecond before it runs. The threads wait for each other on
+  phase words (`std::atomic` wait and notify; a change costs a system call only when a thread
+  sleeps on the word), and two tuned intervals stay where runs with `--baseline` against the
+  plain form showed that they pay. The main thread watches a worker's word for 200 us before it
+  sleeps on it: sleeping at once made the rare key 12 to 13 % slower on the generated and the
+  verse corpus in one of two comparisons (256 MB, 7 alternating rounds), within the noise in
+  the other. A worker waiting for its next slot looks again every 50
+  us, then less and less often up to every millisecond, and one waiting for a room after 20 us
+  for each block still to be written before its turn (at most a millisecond), instead of being
+  woken: the main thread, which writes every context line, then pays no system call for them;
+  woken instead, the frequent key ran 10 to 29 % slower on every corpus (5 rounds). A worker
+  runs up to 64 blocks ahead while its blocks leave no context lines to write, so that on the
+  rare key neither side waits for the other to be woken. Against the commit before this way
+  of waiting (condition variables, and a spin of its own), every row of the table under
+  "Against an earlier commit" is within the noise. The workers begin together once all
   threads have started: the first one, begun at once, shared the processor of the thread
   starting the others for milliseconds.
 - A block's lines need the tag that the blocks before it leave, known only once those are
@@ -519,6 +647,10 @@ On {cpu}, {os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, with a load avera
 
 {table}
 """
+    # A comparison with an earlier commit, made by --baseline, stays.
+    _, baseline_section = readme_sections()
+    if baseline_section:
+        text += "\n" + baseline_section
     with open(os.path.join(ROOT, "bench", "README.md"), "w") as f:
         f.write(text)
 

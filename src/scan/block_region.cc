@@ -81,7 +81,7 @@ Region RegionReader::Read(uint64_t index) {
 // it: to its own first line start, or to where the text ends. Returns how many of its bytes
 // belong to the region; nothing when it holds neither.
 std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t index) {
-  region.runs_on = true;
+  region.takes_next_block = true;
   char* next = buffer_.get() + block_size_;
   uint64_t offset = (index + 1) * block_size_;
   size_t held = 0;

@@ -35,8 +35,8 @@ struct Region {
   Kind kind = Kind::kNoLineStart;
   uint64_t start = 0;      // file offset of the region's first line
   bool text_ends = false;  // the text ends with the region
-  bool runs_on = false;    // the region takes bytes of the next block
-  bool read_to_end = false;  // and it read that block to the end of the file
+  bool takes_next_block = false;  // the region takes bytes of the next block
+  bool read_to_end = false;       // and it read that block to the end of the file
   int read_error = 0;      // of the block itself, or of the next one, where the region stops
   std::string_view bytes;  // from the region's start to its end
 };

@@ -63,6 +63,7 @@ KeptLines::KeptLines(WhenFull when_full) : when_full_(std::move(when_full)) { Cl
 
 void KeptLines::Start() {
   marker_met_ = false;
+  given_up_ = false;
   room_ = nullptr;
   Clear();
 }
@@ -87,10 +88,12 @@ void KeptLines::MarkerLine() {
 
 // The lines that are not assembled in the room: near its end, and lines scanned the literal way.
 void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) {
+  if (given_up_) return;
   size_t length = window.size() + tag.size() + 2;
   if (room_ == nullptr || static_cast<size_t>(room_end - room) < length ||
       windows().size() == room_->line_capacity_) {
-    when_full_(*this);
+    given_up_ = !when_full_(*this);
+    if (given_up_) return;
   }
   std::memcpy(room, window.data(), window.size());
   std::memcpy(room + window.size(), tag.data(), tag.size());

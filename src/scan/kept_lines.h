@@ -46,16 +46,17 @@ class KeptRoom {
 // know yet writes a stand-in; the lines before its first marker line carry it.
 class KeptLines final : public ScanOutput {
  public:
-  // Called when the next context line does not fit: without a room, it lends one with Use;
-  // otherwise it takes the lines away and calls Clear. It may throw to give up the text.
-  using WhenFull = std::function<void(KeptLines&)>;
+  // Called when the next context line does not fit: without a room, it lends one with Use,
+  // or returns false to give the text up, whose lines are dropped from there on; otherwise it
+  // takes the lines away, calls Clear and returns true.
+  using WhenFull = std::function<bool(KeptLines&)>;
 
   explicit KeptLines(WhenFull when_full);
   void RejectLine(size_t length) override { throw LineRejected{length}; }
   void WriteContextLine(std::string_view window, std::string_view tag) override;
   void MarkerLine() override;
 
-  // A new text: no marker line met yet, and no room.
+  // A new text: no marker line met yet, no room, nothing dropped.
   void Start();
   // Keeps the text's lines in `room` from here on; it must be empty of them.
   void Use(KeptRoom& room);
@@ -77,6 +78,7 @@ class KeptLines final : public ScanOutput {
   KeptRoom* room_ = nullptr;
   WhenFull when_full_;
   bool marker_met_ = false;
+  bool given_up_ = false;
   size_t before_marker_ = 0;
 };
 
