@@ -200,7 +200,7 @@ void Channels::OpenForReading(std::string_view name, int channel) {
     OpenDevice(interpreted, channel, Mode::kReading);
     return;
   }
-  HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
+  HostPath path = ResolveOnHost(host_, interpreted.disk.root, interpreted.disk.parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
   TakeInterruption(opened);
@@ -218,7 +218,7 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
   }
   // The output file can never be the open input file.
   if (FindDiskFile(interpreted.disk.full_path, nullptr) != nullptr) end_.RaiseError(kFileAlreadyOpen);
-  HostPath path = ResolveOnHost(host_, interpreted.disk.parts);
+  HostPath path = ResolveOnHost(host_, interpreted.disk.root, interpreted.disk.parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   int handle = OpenOutputFile(path.path);
   AddOpenedFile(channel, Mode::kAppending, handle, FileOperation::kOpenForAppending,
@@ -334,7 +334,7 @@ void Channels::PlaceAppendPosition(Record* record) {
 std::optional<FileIdentity> Channels::FifoNamed(std::string_view name) {
   std::optional<InterpretedName> interpreted = names_.Look(name, NameUse::kOpening);
   if (!interpreted || interpreted->device != Device::kNone) return std::nullopt;
-  HostPath path = ResolveOnHost(host_, interpreted->disk.parts);
+  HostPath path = ResolveOnHost(host_, interpreted->disk.root, interpreted->disk.parts);
   host::FileInfo info;
   if (path.directory_missing || !host_.Status(path.path, info).ok() || !info.is_fifo) return std::nullopt;
   return FileIdentity{info.device, info.inode};
@@ -657,11 +657,11 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
   if (name.parts.empty()) end_.RaiseError(kFileNotFound);
   const std::string& last = name.parts.back();
   if (!HasWildcard(last)) {
-    DeleteEntry(ResolveOnHost(host_, name.parts).path, name.full_path, only);
+    DeleteEntry(ResolveOnHost(host_, name.root, name.parts).path, name.full_path, only);
     return;
   }
   std::vector<std::string> directory_parts(name.parts.begin(), name.parts.end() - 1);
-  HostPath directory = ResolveOnHost(host_, directory_parts);
+  HostPath directory = ResolveOnHost(host_, name.root, directory_parts);
   std::vector<std::string> entries;
   if (!host_.ListDirectory(directory.path, entries).ok()) end_.RaiseError(kFileNotFound);
   ByteString directory_full_path = name.full_path.substr(0, name.full_path.rfind('\\') + 1);
@@ -669,7 +669,7 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
   for (const std::string& entry : entries) {
     // Names that begin with a dot are hidden.
     if (entry.front() == '.' || !MatchesPattern(last, entry)) continue;
-    std::string host_path = (directory.path == "/" ? "" : directory.path) + "/" + entry;
+    std::string host_path = directory.Entry(entry);
     host::FileInfo info;
     if (!host_.Status(host_path, info).ok() || info.type != host::FileType::kRegular) continue;
     ByteString full_path = directory_full_path;

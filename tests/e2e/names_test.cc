@@ -114,8 +114,9 @@ TEST(Names, ExactMatchWinsOverOneWithoutRegardToCase) {
   EXPECT_TRUE(dir.Exists("OUT.TXT"));
 }
 
-TEST(Names, DriveCAndDotPartsNameTheFileInTheWorkingDirectory) {
-  for (std::string name : {"c:in.txt", "C:sub\\..\\.\\in.txt", "./sub/../in.txt"}) {
+TEST(Names, WorkingDriveAndDotPartsNameTheFileInTheWorkingDirectory) {
+  const std::string drive = WorkingDrive();
+  for (std::string name : {drive + ":in.txt", Capitals(drive) + ":sub\\..\\.\\in.txt", std::string("./sub/../in.txt")}) {
     TempDir dir;
     dir.Write("in.txt", "");
     std::filesystem::create_directory(dir.Path("sub"));
@@ -143,7 +144,7 @@ TEST(Names, OutputNamedAsTheInputInAnyFormIsAlreadyOpen) {
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"in.txt", "IN.TXT"}, {"in.txt", "./in.txt"}, {"in.txt", dir.Path("in.txt")},
       {dir.Path("in.txt"), "in.txt"}, {"in.txt", "sym"}, {"sym", "in.txt"},
-      {"in.txt", "hard"}, {"hard", "sym"}, {"in.txt", "c:\\" + dir.path().substr(1) + "/sub/../in.txt"},
+      {"in.txt", "hard"}, {"hard", "sym"}, {"in.txt", WorkingDrive() + ":\\" + dir.path().substr(1) + "/sub/../in.txt"},
   };
   for (const auto& [in, out] : pairs) {
     ToolResult result = dir.Run({.arguments = {in, out, "4E00"}});
