@@ -1,0 +1,66 @@
+// Names that Windows makes something of by itself, run under Wine: its device names (with or
+// without an extension) are its devices, it trims a trailing dot, and neither lets a name pass
+// the tool's own refusals or its same-file test. On a host without such names they are
+// ordinary files, tested with the other names.
+#include <gtest/gtest.h>
+
+#include "e2e/expected_output.h"
+#include "e2e/run_tool.h"
+
+namespace varno1::testing {
+namespace {
+
+struct SystemNameRun {
+  const char* what;
+  std::string in;
+  std::string out;
+  int exit_code;
+  std::string after_banner;
+  const char* made;  // the file the run leaves besides "in", or nullptr
+};
+
+class SystemNameRuns : public ::testing::TestWithParam<SystemNameRun> {};
+
+TEST_P(SystemNameRuns, GoToTheSystemOnlyPastTheRefusals) {
+  if (ToolLauncher().empty()) GTEST_SKIP() << "no names of the system's own here";
+  const SystemNameRun& c = GetParam();
+  TempDir dir;
+  dir.Write("in", "AB\r\n");
+  ToolResult result = dir.Run({.arguments = {c.in, c.out, "4142"}});
+  EXPECT_EQ(result.exit_code, c.exit_code);
+  EXPECT_EQ(result.stdout_bytes, Banner(Capitals(c.in + " " + c.out + " 4142")) + c.after_banner);
+  EXPECT_EQ(dir.Read("in"), "AB\r\n");
+  const std::string made = c.made == nullptr ? "" : c.made;
+  for (const char* name : {"NUL", "NUL.TXT", "OUT", "NAME", "IN."}) {
+    if (made != name) {
+      EXPECT_FALSE(dir.Exists(name)) << name;
+    }
+  }
+  const std::string line = std::string(36, ' ') + "AB" + std::string(36, ' ') + "\r\n";
+  if (!made.empty()) {
+    EXPECT_EQ(dir.Read(made), made == "OUT" ? "" : line);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SystemNameRuns,
+    ::testing::Values(
+        // The null device takes the lines and gives nothing, in any case and with an extension.
+        SystemNameRun{"NulAsOutput", "in", "nul", 0, kProgress, nullptr},
+        SystemNameRun{"NulWithAnExtensionAsOutput", "in", "NUL.TXT", 0, kProgress, nullptr},
+        SystemNameRun{"NulAsInput", "nul", "out", 0, kProgress, "OUT"},
+        SystemNameRun{"NulWithAnExtensionAsInput", "Nul.txt", "out", 0, kProgress, "OUT"},
+        // A trailing dot is trimmed by the system: "NAME." is the file NAME ...
+        SystemNameRun{"TrailingDotCreatesTheNameWithout", "in", "name.", 0, kProgress, "NAME"},
+        // ... so "IN." is the input again, which its identity shows.
+        SystemNameRun{"TrailingDotOfTheInputIsTheInput", "in", "IN.", 55,
+                      Report("File already open", kOpenOutput), nullptr},
+        // The system never sees a name the tool refuses.
+        SystemNameRun{"DeviceWithAColon", "in", "NUL:", 64, Report("Bad file name", kOpenOutput), nullptr},
+        SystemNameRun{"DeviceWithTwoExtensions", "in", "nul.txt.x", 64, Report("Bad file name", kOpenOutput),
+                      nullptr},
+        SystemNameRun{"TwoTrailingDots", "in", "in..", 64, Report("Bad file name", kOpenOutput), nullptr}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace varno1::testing
