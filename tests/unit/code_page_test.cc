@@ -99,5 +99,19 @@ TEST_F(CodePageRuns, FullPathsOfGbkNamesCompareByTheirBytes) {
   EXPECT_EQ(dir.Read(in), kKey + "\r\n");
 }
 
+// Characters typed at the prompt come as their two GBK bytes, each filling a cell; the editor
+// counts bytes, so two Backspaces take back one character, and the bytes typed are the key.
+TEST_F(CodePageRuns, TypedCharactersAreTheKeyAndTheEchoKeepsInStep) {
+  host.stdin_is_terminal = host.stdout_is_terminal = host.has_display = true;
+  const std::string in = "in.txt";
+  dir.Write(in, kZhong + kKey + kWen + "\r\n" + kWen + kZhong + "\r\n");
+  for (char c : kKey + kWen + "\b\b\r") host.keys.push_back(static_cast<unsigned char>(c));
+  ASSERT_EQ(Run("in.txt out.txt"), 0);
+  const std::string asked = "What character do you want to find? ";
+  EXPECT_EQ(host.Row(4).substr(0, asked.size() + 4), asked + kKey + "  ");
+  std::string padded = std::string(36, ' ') + kZhong + kKey + kWen + std::string(36, ' ');
+  EXPECT_EQ(dir.Read("OUT.TXT"), padded.substr(2, 80) + "\r\n");
+}
+
 }  // namespace
 }  // namespace varno1
