@@ -1,8 +1,13 @@
 // Names that Windows makes something of by itself, run under Wine: its device names (with or
 // without an extension) are its devices, it trims a trailing dot, and neither lets a name pass
-// the tool's own refusals or its same-file test. On a host without such names they are
-// ordinary files, tested with the other names.
+// the tool's own refusals or its same-file test; its drives are its own. On a host without such
+// names they are ordinary files, tested with the other names.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "e2e/expected_output.h"
 #include "e2e/run_tool.h"
@@ -61,6 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr},
         SystemNameRun{"TwoTrailingDots", "in", "in..", 64, Report("Bad file name", kOpenOutput), nullptr}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Wine's drive C: is its prefix's drive_c, whose current directory is its root here: a name on
+// it, from its root or from that directory, reads and makes files there while the run stands in
+// a directory of Z:.
+TEST(OtherDrive, IsReadAndWrittenWhereItsNameLeads) {
+  if (ToolLauncher().empty()) GTEST_SKIP() << "one drive only here";
+  const char* prefix = getenv("WINEPREFIX");
+  const std::filesystem::path drive_c =
+      std::filesystem::path(prefix != nullptr ? prefix : std::string(getenv("HOME")) + "/.wine") / "drive_c";
+  TempDir dir;
+  const std::string name = Capitals("V1D" + dir.path().substr(dir.path().rfind('/') + 3));
+  const std::filesystem::path in = drive_c / (name + ".TXT");
+  const std::filesystem::path out = drive_c / (name + ".OUT");
+  std::ofstream(in, std::ios::binary) << "AB\r\n";
+  const std::string line = std::string(36, ' ') + "AB" + std::string(36, ' ') + "\r\n";
+  for (const std::string& drive_name : {"c:\\" + name, "C:" + name}) {
+    std::filesystem::remove(out);
+    ToolResult result = dir.Run({.arguments = {drive_name + ".txt", drive_name + ".out", "4142"}});
+    EXPECT_EQ(result.exit_code, 0) << drive_name << result.stdout_bytes;
+    std::ifstream made(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), line) << drive_name;
+    EXPECT_FALSE(dir.Exists(name + ".OUT"));
+  }
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+}
 
 }  // namespace
 }  // namespace varno1::testing
