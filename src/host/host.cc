@@ -20,4 +20,11 @@ std::optional<std::thread> Host::StartThread(std::function<void()> work) {
   }
 }
 
+std::optional<std::string> Host::DriveRoot(char letter) {
+  if (letter != 'C') return std::nullopt;
+  return std::string();
+}
+
+SysResult Host::DriveDirectory(char, std::string& path) { return CurrentDirectory(path); }
+
 }  // namespace varno1::host

@@ -201,6 +201,17 @@ class Host {
   virtual SysResult ReadLink(const std::string& path, std::string& target) = 0;
   virtual SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
   virtual SysResult CurrentDirectory(std::string& path) = 0;
+
+  // --- drives ---------------------------------------------------------------------------------
+  // A host without drives of its own has the one drive C:, whose root is "/"; these defaults say
+  // so. Drive letters here are capitals.
+  // The drive of the current directory, which a name without a drive is on.
+  virtual char CurrentDrive() { return 'C'; }
+  // What the host paths of a drive begin with before their first "/" ("" for the root "/"
+  // itself, "D:" for "D:/dir"); nothing when the system has no such drive.
+  virtual std::optional<std::string> DriveRoot(char letter);
+  // The current directory of a drive that DriveRoot knows, below its root, as "/dir/sub".
+  virtual SysResult DriveDirectory(char letter, std::string& path);
   // Raw transfer on a serial port, with "speed,parity,data,stop" options (EINVAL for options
   // the port cannot take).
   virtual SysResult ConfigureSerial(int fd, std::string_view options) = 0;

@@ -1,7 +1,7 @@
 // Files on Windows, behind small descriptors as the Host interface hands them out.
 //
-// Paths arrive in the host's neutral form, "/dir/name" from the root of the current drive
-// (the tool's drive C:); `\\.\` device names pass as they are. Disk files are opened for
+// Paths arrive in the host's neutral form, "X:/dir/name" or "/dir/name" from the root of the
+// current drive; `\\.\` device names pass as they are. Disk files are opened for
 // overlapped transfers with their positions kept here, so that any number of threads may read
 // one at offsets of their own without moving or serialising a shared file pointer. Files opened
 // for writing share reading only: a second run that wants the same output meets a sharing
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,5 +63,10 @@ SysResult StatusOfPath(const std::string& path, FileInfo& info);
 SysResult ListDirectoryEntries(const std::string& path, std::vector<std::string>& names);
 SysResult RemovePath(const std::string& path);
 SysResult CurrentDirectoryPath(std::string& path);
+
+// The drives, by capital letters; '\0' when the current directory is on none (a share).
+char CurrentDriveLetter();
+std::optional<std::string> DriveRootPath(char letter);  // "X:" of a drive the system has
+SysResult DriveDirectoryPath(char letter, std::string& path);
 
 }  // namespace varno1::host

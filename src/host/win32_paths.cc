@@ -1,6 +1,8 @@
-// Names and directories on Windows: the neutral "/dir/name" form, read from the root of the
-// current drive, and what the system says of a name.
+// Names and directories on Windows: the neutral forms "X:/dir/name" and "/dir/name" (from the
+// root of the current drive), the drives and their current directories, and what the system
+// says of a name.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,25 @@ SysResult LastError() { return SysResult::Error(static_cast<int>(GetLastError())
 
 bool IsDeviceNamespace(const std::string& path) { return path.rfind("\\\\", 0) == 0; }
 
+char ToDriveLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // "X:" of the current directory; empty when it is not on a drive.
 std::string CurrentDrive() {
   char buffer[MAX_PATH + 1];
   DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
   if (length < 2 || length > MAX_PATH || buffer[1] != ':') return {};
   return std::string(buffer, 2);
+}
+
+// A directory as the system gave it ("X:\dir\sub", `length` bytes) below its drive's root,
+// as "/dir/sub".
+SysResult BelowDrive(const char* directory, DWORD length, std::string& path) {
+  if (length == 0) return LastError();
+  if (length > MAX_PATH || directory[1] != ':') return SysResult::Error(ERROR_BAD_PATHNAME);
+  path.assign(directory + 2, length - 2);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return SysResult::Value(0);
 }
 
 }  // namespace
@@ -85,12 +100,25 @@ SysResult RemovePath(const std::string& path) {
 SysResult CurrentDirectoryPath(std::string& path) {
   char buffer[MAX_PATH + 1];
   DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-  if (length == 0) return LastError();
-  if (length > MAX_PATH || buffer[1] != ':') return SysResult::Error(ERROR_BAD_PATHNAME);
-  path.assign(buffer + 2, length - 2);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.size() > 1 && path.back() == '/') path.pop_back();
-  return SysResult::Value(0);
+  return BelowDrive(buffer, length, path);
+}
+
+char CurrentDriveLetter() {
+  std::string drive = CurrentDrive();
+  return drive.empty() ? '\0' : ToDriveLetter(drive.front());
+}
+
+std::optional<std::string> DriveRootPath(char letter) {
+  if (letter < 'A' || letter > 'Z' || (GetLogicalDrives() & (DWORD{1} << (letter - 'A'))) == 0) return std::nullopt;
+  return std::string{letter, ':'};
+}
+
+// The system keeps a current directory for each drive; the full path of the bare "X:" is it.
+SysResult DriveDirectoryPath(char letter, std::string& path) {
+  const char drive[] = {letter, ':', '\0'};
+  char buffer[MAX_PATH + 1];
+  DWORD length = GetFullPathNameA(drive, sizeof buffer, buffer, nullptr);
+  return BelowDrive(buffer, length, path);
 }
 
 }  // namespace varno1::host

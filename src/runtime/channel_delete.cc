@@ -20,11 +20,11 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
   if (name.parts.empty()) end_.RaiseError(kFileNotFound);
   const std::string& last = name.parts.back();
   if (!HasWildcard(last)) {
-    DeleteEntry(ResolveOnHost(host_, name.parts).path, name.full_path, only);
+    DeleteEntry(ResolveOnHost(host_, name.root, name.parts).path, name.full_path, only);
     return;
   }
   std::vector<std::string> directory_parts(name.parts.begin(), name.parts.end() - 1);
-  HostPath directory = ResolveOnHost(host_, directory_parts);
+  HostPath directory = ResolveOnHost(host_, name.root, directory_parts);
   std::vector<std::string> entries;
   if (!host_.ListDirectory(directory.path, entries).ok()) end_.RaiseError(kFileNotFound);
   ByteString directory_full_path = name.full_path.substr(0, name.full_path.rfind('\\') + 1);
@@ -32,7 +32,7 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
   for (const std::string& entry : entries) {
     // Names that begin with a dot are hidden.
     if (entry.front() == '.' || !MatchesPattern(last, entry)) continue;
-    std::string host_path = (directory.path == "/" ? "" : directory.path) + "/" + entry;
+    std::string host_path = directory.Entry(entry);
     host::FileInfo info;
     if (!host_.Status(host_path, info).ok() || info.type != host::FileType::kRegular) continue;
     ByteString full_path = directory_full_path;

@@ -19,7 +19,7 @@ std::optional<DiskName> Channels::InterpretNameToOpen(std::string_view name, int
 void Channels::OpenForReading(std::string_view name, int channel) {
   std::optional<DiskName> disk = InterpretNameToOpen(name, channel, ChannelMode::kReading);
   if (!disk) return;
-  HostPath path = ResolveOnHost(host_, disk->parts);
+  HostPath path = ResolveOnHost(host_, disk->root, disk->parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
   TakeInterruption(opened);
@@ -33,7 +33,7 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
   if (!disk) return;
   // The output file can never be the open input file.
   if (records_.FindDiskFile(disk->full_path, nullptr) != nullptr) end_.RaiseError(kFileAlreadyOpen);
-  HostPath path = ResolveOnHost(host_, disk->parts);
+  HostPath path = ResolveOnHost(host_, disk->root, disk->parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   int handle = OpenOutputFile(path.path);
   AddOpenedFile(channel, ChannelMode::kAppending, handle, FileOperation::kOpenForAppending, disk->full_path);
@@ -113,7 +113,7 @@ void Channels::ClaimOutputFile(int handle, const ByteString& full_path, const Fi
 std::optional<FileIdentity> Channels::FifoNamed(std::string_view name) {
   std::optional<InterpretedName> interpreted = names_.Look(name, NameUse::kOpening);
   if (!interpreted || interpreted->device != Device::kNone) return std::nullopt;
-  HostPath path = ResolveOnHost(host_, interpreted->disk.parts);
+  HostPath path = ResolveOnHost(host_, interpreted->disk.root, interpreted->disk.parts);
   host::FileInfo info;
   if (path.directory_missing || !host_.Status(path.path, info).ok() || !info.is_fifo) return std::nullopt;
   return FileIdentity{info.device, info.inode};

@@ -8,7 +8,11 @@ LineEcho::LineEcho(Display& display)
     : display_(display),
       start_{display.row(), display.column()},
       origin_(static_cast<int64_t>(display.row() - 1) * display.width() + display.column() - 1),
-      scrolls_at_start_(display.scrolls()) {}
+      scrolls_at_start_(display.scrolls()) {
+  // Bytes shown need not move the host's cursor (a console's cells are written where they
+  // stand): it is put where the line begins before the first key is waited for.
+  display_.MoveTo(start_.row, start_.column);
+}
 
 LineEcho::Cell LineEcho::CellAt(int64_t index) const {
   int64_t width = display_.width();

@@ -46,8 +46,8 @@ Device LookUpDeviceWord(std::string_view name) {
   return Device::kNone;
 }
 
-ByteString JoinFullPath(const std::vector<std::string>& parts) {
-  ByteString full_path = "C:";
+ByteString JoinFullPath(char drive, const std::vector<std::string>& parts) {
+  ByteString full_path{drive, ':'};
   if (parts.empty()) full_path += '\\';
   for (const std::string& part : parts) {
     full_path += '\\';
@@ -118,14 +118,18 @@ int NameInterpreter::InterpretInto(std::string_view name, NameUse use, Interpret
 }
 
 int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& disk) {
+  char drive = host_.CurrentDrive();
   if (name.size() >= 2 && name[1] == ':') {
-    // The host has the one drive C:.
-    if (ToCapital(name[0]) != 'C') return kDeviceUnavailable;
+    drive = ToCapital(name[0]);
     name.remove_prefix(2);
   }
+  // A drive the system lacks is refused before anything else is looked at.
+  std::optional<std::string> root = host_.DriveRoot(drive);
+  if (!root) return kDeviceUnavailable;
+  disk.root = *root;
   std::vector<std::string> directory;  // the current directory's parts, for a relative name
   if (name.empty() || !IsSeparator(name.front())) {
-    if (int refusal = AddCurrentDirectory(disk)) return refusal;
+    if (int refusal = AddCurrentDirectory(drive, disk)) return refusal;
     directory = disk.parts;
   }
   while (!name.empty()) {
@@ -137,15 +141,15 @@ int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& 
     if (part.empty()) continue;
     if (int refusal = AddPart(disk, part, name.empty(), use)) return refusal;
   }
-  disk.full_path = JoinFullPath(disk.parts);
+  disk.full_path = JoinFullPath(drive, disk.parts);
   size_t shared = SharedLeadingParts(disk.parts, directory);
   std::vector<std::string> counted(disk.parts.begin() + static_cast<std::ptrdiff_t>(shared), disk.parts.end());
-  return JoinFullPath(counted).size() > kMaxFullPathLength ? kBadFileName : 0;
+  return JoinFullPath(drive, counted).size() > kMaxFullPathLength ? kBadFileName : 0;
 }
 
-int NameInterpreter::AddCurrentDirectory(DiskName& disk) {
+int NameInterpreter::AddCurrentDirectory(char drive, DiskName& disk) {
   std::string directory;
-  if (!host_.CurrentDirectory(directory).ok()) return kDeviceUnavailable;
+  if (!host_.DriveDirectory(drive, directory).ok()) return kDeviceUnavailable;
   std::string_view rest = directory;
   while (!rest.empty()) {
     size_t end = rest.find('/');
@@ -178,8 +182,15 @@ std::string MatchEntry(const std::vector<std::string>& entries, std::string_view
   return it == entries.end() ? std::string() : *it;
 }
 
-HostPath ResolveOnHost(host::Host& host, const std::vector<std::string>& parts) {
-  HostPath result;
+std::string HostPath::Entry(std::string_view name) const {
+  std::string entry = path;
+  if (entry.empty() || entry.back() != '/') entry.push_back('/');
+  entry += name;
+  return entry;
+}
+
+HostPath ResolveOnHost(host::Host& host, std::string_view root, const std::vector<std::string>& parts) {
+  HostPath result{std::string(root)};
   if (parts.empty()) {
     result.path.push_back('/');
     return result;
@@ -188,7 +199,7 @@ HostPath ResolveOnHost(host::Host& host, const std::vector<std::string>& parts) 
   bool unmatched = false;  // a part matched nothing: it and the rest are kept as written
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
-    std::string directory = result.path.empty() ? "/" : result.path;
+    std::string directory = result.path.size() == root.size() ? result.path + "/" : result.path;
     std::string entry = part;
     host::FileInfo info;
     if (!unmatched && !host.LinkStatus(result.path + "/" + part, info).ok()) {

@@ -1,14 +1,18 @@
 // File names as the tool's users write them: a device word and a colon, or a disk file name
-// that becomes a `full path` (drive C:, "\" between parts, letters as capitals). Refused names
+// that becomes a `full path` (its drive, "\" between parts, letters as capitals). Refused names
 // end the run with error 64 or 68 before any file is touched.
 //
 // A full path may hold at most 129 bytes, not counting, for a name that does not start at the
 // root, the parts of the current directory that it still begins with: the limit is on what the
 // user wrote, so that every name works in a deep directory.
 //
-// The host has one drive, C:, whose root is "/", and long names: there is no 8+3 cutting.
-// Besides the full path, a name keeps its parts as written, which is how they are looked up
-// on the host (exact match first, then without regard to case).
+// The drives are the host's: a drive it does not have is error 68, and a name without one is on
+// the drive of the current directory; a relative name starts from its drive's current directory.
+// Names are long: there is no 8+3 cutting. Every refusal looks at the name as written, before
+// the system makes anything of it (a system that trims trailing dots and blanks, or that takes
+// some names for its devices, sees only names that passed). Besides the full path, a name keeps
+// its parts as written, which is how they are looked up on the host (exact match first, then
+// without regard to case).
 #pragma once
 
 #include <optional>
@@ -28,6 +32,7 @@ inline constexpr size_t kMaxFullPathLength = 129;
 
 struct DiskName {
   ByteString full_path;            // "C:\DIR\NAME.EXT"
+  std::string root;                // where the drive begins among host paths (host::DriveRoot)
   std::vector<std::string> parts;  // the same parts as written (the current directory as the
                                    // system reports it), "." and ".." resolved
 };
@@ -53,20 +58,24 @@ class NameInterpreter {
   // Each gives the error that refuses the name, or 0.
   int InterpretInto(std::string_view name, NameUse use, InterpretedName& result);
   int FormFullPath(std::string_view name, NameUse use, DiskName& disk);
-  int AddCurrentDirectory(DiskName& disk);
+  int AddCurrentDirectory(char drive, DiskName& disk);
   int AddPart(DiskName& disk, std::string_view part, bool last, NameUse use);
 
   host::Host& host_;
   RunEnd& end_;
 };
 
-// Where a name's parts lead on the host, each part matched exactly or else without regard to
-// case (the first such entry in byte order). Parts that match nothing are kept as written.
+// Where a name's parts lead on the host, from the root of its drive, each part matched exactly
+// or else without regard to case (the first such entry in byte order). Parts that match nothing
+// are kept as written.
 struct HostPath {
-  std::string path;              // "/dir/name"
+  std::string path;              // "/dir/name", "D:/dir/name"; the root ends in "/"
   bool directory_missing = false;  // a part before the last matches no entry
+
+  // The host path of an entry of this directory.
+  std::string Entry(std::string_view name) const;
 };
-HostPath ResolveOnHost(host::Host& host, const std::vector<std::string>& parts);
+HostPath ResolveOnHost(host::Host& host, std::string_view root, const std::vector<std::string>& parts);
 
 char ToCapital(char c);  // a to z only
 bool HasWildcard(std::string_view part);

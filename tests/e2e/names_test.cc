@@ -50,18 +50,26 @@ std::string HostPathOf(const std::string& full_path) {
   return path;
 }
 
+// The table's drive C: as the drive the test runs on (not C: under Wine), in the same case.
+std::string OnTheWorkingDrive(const std::string& name) {
+  if (name.size() < 2 || name[1] != ':' || std::toupper(static_cast<unsigned char>(name[0])) != 'C') return name;
+  std::string drive = WorkingDrive();
+  return (name[0] == 'C' ? Capitals(drive) : drive) + name.substr(1);
+}
+
 class AcceptedNames : public ::testing::TestWithParam<NameCase> {};
 
 // The name finds the file at its full path, which as an empty input is reported and deleted.
 TEST_P(AcceptedNames, FindTheFileAtTheirFullPath) {
   const NameCase& c = GetParam();
+  const std::string name = OnTheWorkingDrive(c.name);
   TempDir dir;
   std::filesystem::create_directories(dir.Path("work/dir/sub"));
   dir.Write(HostPathOf(c.full_path), "");
-  ToolResult result = dir.Run({.arguments = {c.name, "out.txt", "4E00"}, .directory = "work/dir"});
+  ToolResult result = dir.Run({.arguments = {name, "out.txt", "4E00"}, .directory = "work/dir"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_bytes, Banner(Capitals(c.name) + " OUT.TXT 4E00") + "\r\nFile not found - " +
-                                     Capitals(c.name) + "\r\n");
+  EXPECT_EQ(result.stdout_bytes, Banner(Capitals(name) + " OUT.TXT 4E00") + "\r\nFile not found - " +
+                                     Capitals(name) + "\r\n");
   EXPECT_FALSE(dir.Exists(HostPathOf(c.full_path)));
 }
 
@@ -129,7 +137,7 @@ TEST(Names, OutputNamedAsTheInputInAnyFormIsAlreadyOpen) {
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"in.txt", "IN.TXT"}, {"in.txt", "./in.txt"}, {"in.txt", dir.Path("in.txt")},
       {dir.Path("in.txt"), "in.txt"}, {"in.txt", "sym"}, {"sym", "in.txt"},
-      {"in.txt", "hard"}, {"hard", "sym"}, {"in.txt", "c:\\" + dir.path().substr(1) + "/sub/../in.txt"},
+      {"in.txt", "hard"}, {"hard", "sym"}, {"in.txt", WorkingDrive() + ":\\" + dir.path().substr(1) + "/sub/../in.txt"},
   };
   for (const auto& [in, out] : pairs) {
     ToolResult result = dir.Run({.arguments = {in, out, "4E00"}});

@@ -18,6 +18,8 @@ namespace varno1::testing {
 std::string ToolBinary() { return VARNO1_BINARY; }
 std::string ToolLauncher() { return VARNO1_LAUNCHER; }
 
+std::string WorkingDrive() { return ToolLauncher().empty() ? "c" : "z"; }
+
 std::vector<std::string> ToolInvocation(const std::vector<std::string>& arguments) {
   std::vector<std::string> command{ToolBinary()};
   if (std::string launcher = ToolLauncher(); !launcher.empty()) command.insert(command.begin(), launcher);

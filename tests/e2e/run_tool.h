@@ -70,6 +70,9 @@ class TempDir {
 std::string ToolBinary();
 // What starts the binary (an emulator such as Wine), or empty when it runs itself.
 std::string ToolLauncher();
+// The drive letter (lower case) that the tool's working directory is on: c on a host without
+// drives of its own, z under Wine, which maps Z: to the root.
+std::string WorkingDrive();
 // The command line that runs the tool with these arguments, its launcher first when it has one.
 std::vector<std::string> ToolInvocation(const std::vector<std::string>& arguments);
 // A run's environment: `environment`, and under a launcher what the launcher needs besides.

@@ -19,6 +19,9 @@
 #include "runtime/messages.h"
 #include "unit/faulty_host.h"
 #include "unit/scratch_dir.h"
+#ifdef _WIN32
+#include "host/win32_api.h"
+#endif
 
 namespace varno1 {
 namespace {
@@ -28,13 +31,41 @@ using testing::FileCall;
 using testing::RunEnded;
 using testing::ScratchDir;
 
-// Every error number the mapping knows, and one it does not (EINVAL).
-constexpr std::array kErrnos = {ENOENT, ENOTDIR, EACCES,   EPERM,     EISDIR,      ETXTBSY,   EAGAIN,
-                                EMFILE, ENFILE,  ENOMEM,   ENOSPC,    EDQUOT,      EFBIG,     EROFS,
-                                ENXIO,  ENODEV,  ENOMEDIUM, EMEDIUMTYPE, ETIMEDOUT, EIO,      EINVAL};
-using Errors = std::array<int, kErrnos.size()>;
+// Each host's error numbers: every one its table knows, and one it does not. The rows say what
+// each gives at each step, written out for each host, so that a wrong entry in either host's
+// table fails here.
+#ifdef _WIN32
+constexpr std::array<int, 22> kSystemErrors = {
+    ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION,
+    ERROR_LOCK_VIOLATION, ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,
+    ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_WRITE_PROTECT, ERROR_BAD_UNIT, ERROR_INVALID_DRIVE,
+    ERROR_NOT_READY, ERROR_SEM_TIMEOUT, ERROR_CRC, ERROR_SEEK, ERROR_SECTOR_NOT_FOUND, ERROR_READ_FAULT,
+    ERROR_WRITE_FAULT, ERROR_GEN_FAILURE, ERROR_INVALID_PARAMETER};
+using Errors = std::array<int, kSystemErrors.size()>;
 
-// The error each errno gives, in kErrnos order, by what the failing call was doing.
+// The error each system error gives, in kSystemErrors order, by what the failing call was doing.
+//                                     FILE  PATH  ACCESS SHARING LOCK  HANDLES MEMORY OUTOFMEM DISKFULL HDISKFULL WPROTECT BADUNIT DRIVE NOTREADY TIMEOUT CRC SEEK SECTOR RFAULT WFAULT GEN INVALID
+constexpr Errors kOpenInput         = {53,   76,   75,    70,     70,   53,     7,     7,       75,      75,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 53};
+constexpr Errors kOpenOutput        = {0,    76,   75,    70,     70,   75,     7,     7,       75,      75,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 75};
+constexpr Errors kOpenMissingOutput = {0,    76,   53,    70,     70,   75,     7,     7,       75,      75,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 75};
+constexpr Errors kReopenCreated     = {53,   76,   75,    70,     70,   75,     7,     7,       75,      75,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 75};
+constexpr Errors kCreateOutput      = {53,   76,   75,    70,     70,   75,     7,     7,       67,      67,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 75};
+constexpr Errors kTransfer          = {75,   75,   75,    70,     70,   75,     7,     7,       75,      75,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 75};
+constexpr Errors kWrite             = {75,   75,   75,    70,     70,   75,     7,     7,       61,      61,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 75};
+constexpr Errors kDelete            = {53,   53,   75,    70,     70,   53,     7,     7,       53,      53,       70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 53};
+
+// Single faults of the runs below.
+constexpr int kHardwareFault = ERROR_GEN_FAILURE;
+constexpr int kWriteProtected = ERROR_WRITE_PROTECT;
+constexpr int kNoRoom = ERROR_DISK_FULL;
+constexpr int kUnknownRefusal = ERROR_INVALID_PARAMETER;
+#else
+constexpr std::array kSystemErrors = {ENOENT, ENOTDIR, EACCES,   EPERM,     EISDIR,      ETXTBSY,   EAGAIN,
+                                      EMFILE, ENFILE,  ENOMEM,   ENOSPC,    EDQUOT,      EFBIG,     EROFS,
+                                      ENXIO,  ENODEV,  ENOMEDIUM, EMEDIUMTYPE, ETIMEDOUT, EIO,      EINVAL};
+using Errors = std::array<int, kSystemErrors.size()>;
+
+// The error each errno gives, in kSystemErrors order, by what the failing call was doing.
 //                                     NOENT  NOTDIR  ACCES  PERM  ISDIR  TXTBSY  AGAIN  MFILE  NFILE  NOMEM  NOSPC  DQUOT  FBIG  ROFS  NXIO  NODEV  NOMEDIUM  MEDIUMTYPE  TIMEDOUT  IO  INVAL
 constexpr Errors kOpenInput         = {53,    76,     75,    75,   75,    70,     70,    53,    53,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 53};
 // A refusal other than "not found" is reported as it stands; "not found" means creating it,
@@ -50,13 +81,25 @@ constexpr Errors kCreateOutput      = {53,    76,     75,    75,   75,    70,   
 constexpr Errors kTransfer          = {75,    75,     75,    75,   75,    70,     70,    75,    75,    7,     75,    75,    75,   70,   68,   68,    71,       72,         57,       57, 75};
 // Writing: a full disk is "Disk full".
 constexpr Errors kWrite             = {75,    75,     75,    75,   75,    70,     70,    75,    75,    7,     61,    61,    61,   70,   68,   68,    71,       72,         57,       57, 75};
+// Deleting: denied access is a read-only file; the rest is "File not found".
+constexpr Errors kDelete            = {53,    53,     75,    75,   75,    70,     70,    53,    53,    7,     53,    53,    53,   70,   68,   68,    71,       72,         57,       57, 53};
+
+// Single faults of the runs below.
+constexpr int kHardwareFault = EIO;
+constexpr int kWriteProtected = EROFS;
+constexpr int kNoRoom = ENOSPC;
+constexpr int kUnknownRefusal = EINVAL;
+#endif
+
 // Looking through a directory for a name written in other letters: when the listing cannot
 // be read, the name is taken as written, and the run goes on.
 constexpr Errors kGoesOn{};
 // Without the current directory a relative name cannot be made into a full path.
-constexpr Errors kNoCurrentDirectory = {68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68, 68};
-// Deleting: denied access is a read-only file; the rest is "File not found".
-constexpr Errors kDelete            = {53,    53,     75,    75,   75,    70,     70,    53,    53,    7,     53,    53,    53,   70,   68,   68,    71,       72,         57,       57, 53};
+constexpr Errors kNoCurrentDirectory = [] {
+  Errors errors{};
+  errors.fill(68);
+  return errors;
+}();
 
 // What the files look like when the scenario starts.
 enum class Scenario {
@@ -286,10 +329,10 @@ TEST_F(FaultMatrix, EveryFileCallOfARunHasItsRows) {
 TEST_F(FaultMatrix, EachCallFailingOnceEndsWithItsReport) {
   for (const Site& site : kSites) {
     int nth = Ordinal(site);
-    for (size_t e = 0; e < kErrnos.size(); ++e) {
-      SCOPED_TRACE(std::string(site.place) + ", errno " + std::to_string(kErrnos[e]));
+    for (size_t e = 0; e < kSystemErrors.size(); ++e) {
+      SCOPED_TRACE(std::string(site.place) + ", system error " + std::to_string(kSystemErrors[e]));
       FaultyHost host;
-      host.Fail(site.call, kErrnos[e], site.file, nth);
+      host.Fail(site.call, kSystemErrors[e], site.file, nth);
       Outcome run = Run(site.scenario, host);
       int error = (*site.errors)[e];
       ASSERT_EQ(run.exit_code, error);
@@ -358,12 +401,12 @@ TEST_F(FaultMatrix, AFailingCloseAtTheEndReportsOnceMore) {
     Output output;
   };
   const Case cases[] = {
-      {"a read fails, then closing the output", FileCall::kRead, "IN.TXT", EIO, "OUT.TXT", EIO, kDeviceIoError,
-       Output::kLinesRead},
-      {"a read fails, then closing the input", FileCall::kRead, "IN.TXT", EIO, "IN.TXT", EROFS, kPermissionDenied,
-       Output::kLinesRead},
-      {"the output's end cannot be found, then closing the input", FileCall::kSeek, "OUT.TXT", EINVAL, "IN.TXT", ENOSPC,
-       kPathFileAccessError, Output::kAsBefore},
+      {"a read fails, then closing the output", FileCall::kRead, "IN.TXT", kHardwareFault, "OUT.TXT", kHardwareFault,
+       kDeviceIoError, Output::kLinesRead},
+      {"a read fails, then closing the input", FileCall::kRead, "IN.TXT", kHardwareFault, "IN.TXT", kWriteProtected,
+       kPermissionDenied, Output::kLinesRead},
+      {"the output's end cannot be found, then closing the input", FileCall::kSeek, "OUT.TXT", kUnknownRefusal, "IN.TXT",
+       kNoRoom, kPathFileAccessError, Output::kAsBefore},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
@@ -421,8 +464,11 @@ TEST_F(FaultMatrix, TerminalFaultsEndAsTheyMust) {
 // and the output is a new file of that name beside the old one, which stays as it was. The
 // first listing is the look at the output's name for a FIFO, which then finds none.
 TEST_F(FaultMatrix, UnreadableListingsTakeTheNameAsWritten) {
-  for (int error : kErrnos) {
-    SCOPED_TRACE("errno " + std::to_string(error));
+#ifdef _WIN32
+  GTEST_SKIP() << "the system finds names in other letters itself: no listing is read";
+#endif
+  for (int error : kSystemErrors) {
+    SCOPED_TRACE("system error " + std::to_string(error));
     for (int nth : {1, 2, 3}) {
       std::remove(dir_.Path("OUT.TXT").c_str());
       dir_.Write("in.txt", input_);

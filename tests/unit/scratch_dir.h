@@ -2,13 +2,11 @@
 // hands the file layer relative names only; it is removed with everything in it at the end.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -17,9 +15,7 @@ namespace varno1::testing {
 class ScratchDir {
  public:
   ScratchDir() {
-    char pattern[] = "/tmp/v1uXXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = MakeDirectory();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
@@ -41,11 +37,23 @@ class ScratchDir {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   bool Exists(const std::string& name) const {
-    struct stat st {};
-    return lstat(Path(name).c_str(), &st) == 0;
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(Path(name), ignored));
   }
 
  private:
+  // A new directory of a name no other test holds, in the system's place for them ("/tmp").
+  static std::string MakeDirectory() {
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::path path = base / ("v1u" + std::to_string(random() % 1000000000));
+      std::error_code error;
+      if (std::filesystem::create_directory(path, error)) return path.string();
+    }
+    throw std::runtime_error("no scratch directory could be made");
+  }
+
   std::string path_;
   std::filesystem::path previous_;
 };

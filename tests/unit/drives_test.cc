@@ -1,0 +1,127 @@
+// Names on a host with drives of its own: each drive's root and current directory come from the
+// host, a drive it lacks is error 68, and the full path carries the drive.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "runtime/console.h"
+#include "runtime/names.h"
+#include "unit/fake_host.h"
+
+namespace varno1 {
+namespace {
+
+using testing::FakeHost;
+using testing::RunEnded;
+
+// Drives C: and D:, each with a current directory of its own; the current one is D:. Every
+// drive a name asks for is recorded.
+class HostWithDrives : public FakeHost {
+ public:
+  char CurrentDrive() override { return 'D'; }
+  std::optional<std::string> DriveRoot(char letter) override {
+    asked.push_back(letter);
+    if (!directories.contains(letter)) return std::nullopt;
+    return std::string{letter, ':'};
+  }
+  host::SysResult DriveDirectory(char letter, std::string& path) override {
+    path = directories.at(letter);
+    return host::SysResult::Value(0);
+  }
+  host::SysResult CurrentDirectory(std::string&) override {
+    ADD_FAILURE() << "the current directory of a drive is asked for by its letter";
+    return host::SysResult::Error(ENOENT);
+  }
+
+  std::map<char, std::string> directories = {{'C', "/Users/me"}, {'D', "/work"}};
+  std::string asked;
+};
+
+struct DriveCase {
+  const char* what;
+  std::string name;
+  std::string full_path;  // empty: refused with 68
+  std::string root;
+};
+
+class NamesOnDrives : public ::testing::TestWithParam<DriveCase> {
+ protected:
+  HostWithDrives host;
+  Console console{host};
+  RunEnd end{host, console};
+  NameInterpreter names{host, end};
+};
+
+TEST_P(NamesOnDrives, TakeTheirDriveItsRootAndItsCurrentDirectory) {
+  const DriveCase& c = GetParam();
+  console.Start();
+  try {
+    InterpretedName interpreted = names.Interpret(c.name, NameUse::kOpening);
+    EXPECT_EQ(interpreted.disk.full_path, c.full_path);
+    EXPECT_EQ(interpreted.disk.root, c.root);
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code, 68);
+    EXPECT_TRUE(c.full_path.empty()) << "refused";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesOnDrives,
+    ::testing::Values(
+        DriveCase{"WithoutADriveOnTheCurrentOne", "in.txt", "D:\\WORK\\IN.TXT", "D:"},
+        DriveCase{"FromTheRootOfTheCurrentDrive", "\\tmp\\x", "D:\\TMP\\X", "D:"},
+        DriveCase{"OtherDriveFromItsCurrentDirectory", "c:in.txt", "C:\\USERS\\ME\\IN.TXT", "C:"},
+        DriveCase{"OtherDriveUpFromItsCurrentDirectory", "C:..\\x", "C:\\USERS\\X", "C:"},
+        DriveCase{"OtherDriveFromItsRoot", "c:\\dir\\name", "C:\\DIR\\NAME", "C:"},
+        DriveCase{"TheBareDrive", "c:", "C:\\USERS\\ME", "C:"},
+        DriveCase{"DriveThatDoesNotExist", "q:in.txt", "", ""},
+        DriveCase{"DriveThatDoesNotExistFromItsRoot", "Q:\\in.txt", "", ""},
+        DriveCase{"NotALetter", "1:in.txt", "", ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A drive the system lacks is refused before the rest of the name is looked at: a bad name on
+// it is 68, not 64.
+TEST(Drives, ThatDoNotExistAreRefusedBeforeTheRestOfTheName) {
+  HostWithDrives host;
+  Console console{host};
+  RunEnd end{host, console};
+  NameInterpreter names{host, end};
+  console.Start();
+  EXPECT_FALSE(names.Look("q:a.b.c", NameUse::kOpening));
+  try {
+    names.Interpret("q:" + std::string(200, 'a') + "+", NameUse::kOpening);
+    ADD_FAILURE() << "not refused";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code, 68);
+  }
+  EXPECT_EQ(host.asked, "QQ");
+}
+
+// The limit of 129 bytes leaves out the current directory of the name's own drive.
+TEST(Drives, LimitLeavesOutTheCurrentDirectoryOfTheNamesDrive) {
+  HostWithDrives host;
+  host.directories['C'] = "/" + std::string(100, 'c');
+  Console console{host};
+  RunEnd end{host, console};
+  NameInterpreter names{host, end};
+  console.Start();
+  EXPECT_TRUE(names.Look("c:" + std::string(126, 'n'), NameUse::kOpening));
+  EXPECT_FALSE(names.Look("c:" + std::string(127, 'n'), NameUse::kOpening));
+  // From the root the whole path counts.
+  EXPECT_FALSE(names.Look("c:\\" + std::string(100, 'c') + "\\" + std::string(26, 'n'), NameUse::kOpening));
+}
+
+// Host paths start at the drive's root: "C:/..." on a host with drives, "/..." on one without.
+TEST(Drives, HostPathsStartAtTheRootOfTheDrive) {
+  HostWithDrives host;
+  EXPECT_EQ(ResolveOnHost(host, "Q:", {}).path, "Q:/");
+  HostPath missing = ResolveOnHost(host, "Q:", {"no", "such"});
+  EXPECT_EQ(missing.path, "Q:/no/such");
+  EXPECT_TRUE(missing.directory_missing);
+  EXPECT_EQ(missing.Entry("x"), "Q:/no/such/x");
+  EXPECT_EQ(ResolveOnHost(host, "Q:", {}).Entry("x"), "Q:/x");
+  EXPECT_EQ(ResolveOnHost(host, "", {}).Entry("x"), "/x");
+}
+
+}  // namespace
+}  // namespace varno1
