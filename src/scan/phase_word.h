@@ -4,11 +4,16 @@
 // from what it read; a changer changes the state, then moves the word on. Either the waiter's
 // test sees the change or its wait ends at once. Moving the word on wakes a sleeper only when
 // one sleeps: a change that nobody sleeps for costs no system call.
+//
+// Sleeping is a condition variable's, not `std::atomic::wait`'s: the standard library built for
+// Windows here loses wake-ups of that wait, and a lost wake-up is a scan that never ends.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace varno1 {
 
@@ -28,8 +33,9 @@ class PhaseWord {
   // Returns once the word has moved on from `seen` (possibly at once, and possibly after a
   // wake-up that was meant for an earlier change: the caller tests its state again).
   void AwaitChangeFrom(uint32_t seen) {
+    std::unique_lock<std::mutex> lock(sleep_lock_);
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
-    word_.wait(seen, std::memory_order_seq_cst);
+    while (word_.load(std::memory_order_seq_cst) == seen) woken_.wait(lock);
     sleepers_.fetch_sub(1, std::memory_order_relaxed);
   }
 
@@ -46,12 +52,17 @@ class PhaseWord {
   // After a change of the state: wakes every thread that sleeps on the word.
   void MoveOn() {
     word_.fetch_add(1, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) != 0) word_.notify_all();
+    if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
+    // Taken so that a sleeper between its test of the word and its sleep is not passed by.
+    std::lock_guard<std::mutex> lock(sleep_lock_);
+    woken_.notify_all();
   }
 
  private:
   std::atomic<uint32_t> word_ = 0;
   std::atomic<uint32_t> sleepers_ = 0;
+  std::mutex sleep_lock_;
+  std::condition_variable woken_;
 };
 
 }  // namespace varno1
