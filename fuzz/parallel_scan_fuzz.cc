@@ -11,7 +11,7 @@
 
 #include "fuzz_support.h"
 #include "tool/context_output.h"
-#include "scan/parallel_scan.h"
+#include "tool/threaded_scan.h"
 #include "reference.h"
 #include "runtime/errors.h"
 #include "runtime/runtime.h"

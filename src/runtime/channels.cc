@@ -10,6 +10,7 @@
 #include "runtime/critical_condition.h"
 #include "runtime/errors.h"
 #include "runtime/stream_names.h"
+#include "text/line_ends.h"
 
 namespace varno1 {
 namespace {
@@ -22,10 +23,6 @@ constexpr std::align_val_t kBufferAlignment{64};
 constexpr size_t kLookBack = 128;  // how far back from the end appending looks for 0x1A
 // How often a new output file is looked for again when its name is taken each time it is made.
 constexpr int kCreateAttempts = 8;
-constexpr size_t kMaxLineLength = 32766;
-constexpr uint8_t kEndOfData = 0x1A;
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
@@ -495,7 +492,7 @@ ByteString Channels::ReadLine(int channel) {
       previous = 0;
       continue;
     }
-    if (previous == kLf) {  // a LF CR pair is line content
+    if (CrIsLineContent(static_cast<char>(previous))) {
       AppendToLine(line, stop, 1);
       previous = kCr;
       continue;

@@ -15,17 +15,14 @@
 #include <vector>
 
 #include "scan/block_region.h"
-#include "tool/context_writer.h"
-#include "tool/file_steps.h"
 #include "scan/kept_lines.h"
-#include "scan/line_limits.h"
-#include "scan/scan_blocks.h"
 #include "scan/scan_engine.h"
 #include "scan/spin_wait.h"
+#include "text/line_ends.h"
 
 namespace varno1 {
 
-ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
+ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block) {
   // Eight blocks keeping up to 512 KiB of context lines each keep the output file's writes
   // busy with the most frequent character; more would take a text of nothing but the key
   // past 8 MiB. Workers beyond them cost a block's buffer each and speed up the scan of
@@ -36,7 +33,6 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
   // Two workers, each waiting with its block's lines until the writer has taken them, and the
   // writer took longer than one thread alone with a frequent character.
   constexpr uint64_t kFewestWorkers = 3;
-  const size_t block = Channels::DiskBlockSize();
   uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
   // The calling thread keeps a processor of its own.
   uint64_t cores_left = static_cast<uint64_t>(std::max(readers - 1, 0));
@@ -134,18 +130,18 @@ class Worker {
   ScanEngine engine_;  // counts a region's lines, then keeps them
 };
 
-class Scan final : public BackgroundWork {
+class Scan final : public WorkerStop {
  public:
-  Scan(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
-       const ParallelPlan& plan);
-  ~Scan() override { StopWorkers(); }
-  void Run();
-  void StopBackgroundWork() override { StopWorkers(); }
+  Scan(std::string_view key, LineLimits limits, const PositionedSource& reader,
+       const ParallelPlan& plan, ParallelScanSupport& support);
+  ~Scan() { StopWorkers(); }
+  ScanStatus Run();
+  void StopWorkers() override;
 
   // For workers.
-  const ByteString& key() const { return key_; }
+  const std::string& key() const { return key_; }
   LineLimits limits() const { return limits_; }
-  const PositionedReader& reader() const { return reader_; }
+  const PositionedSource& reader() const { return reader_; }
   const ParallelPlan& plan() const { return plan_; }
   void AwaitStart() { start_.wait(); }
   bool TakeUpBlock(Worker& worker, uint64_t block);
@@ -167,22 +163,21 @@ class Scan final : public BackgroundWork {
   Slot& SlotOf(uint64_t block) { return WorkerOf(block).SlotOf(block, plan_.workers); }
   void MakeRooms();
   bool StartWorkers();
-  void StopWorkers();
+  ScanStatus StopAt(ScanStatus status);
   template <class Ready>
   void AwaitChange(Worker& worker, std::unique_lock<std::mutex>& hold, Ready ready);
   void AwaitWorker(Worker& worker, uint64_t block);
   bool NextReadFailed(uint64_t block);
   const Outcome& AwaitOutcome(Worker& worker, uint64_t block);
-  bool TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome);
+  std::optional<ScanStatus> TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome);
   void WriteKept(Worker& worker);
   void Release(Worker& worker, uint64_t block);
-  [[noreturn]] void RaiseReadFailure(int error, bool inside_line);
-  void ScanRestInOrder(uint64_t start, const TagState& tag);
+  ScanStatus ScanRestInOrder(uint64_t start, const TagState& tag);
 
-  Runtime& runtime_;
-  ByteString key_;
+  ParallelScanSupport& support_;
+  std::string key_;
   LineLimits limits_;
-  PositionedReader reader_;
+  const PositionedSource& reader_;
   ParallelPlan plan_;
 
   std::atomic<bool> stopping_ = false;
@@ -244,7 +239,7 @@ Outcome Worker::ScanBlock(uint64_t block) {
     before = TagState{};
   } else if (!scan_.MarkerBefore(block)) {
     before = CountLines(block, region, outcome);
-    if (counted_.counted == 0) return outcome;
+    if (counted_.counted() == 0) return outcome;
     outcome = OutcomeOf(region);  // the lines are scanned again
   }
   KeepLines(block, region, before, outcome);
@@ -256,13 +251,13 @@ Outcome Worker::ScanBlock(uint64_t block) {
 // there are lines to keep.
 std::optional<TagState> Worker::CountLines(uint64_t block, const Region& region,
                                            Outcome& outcome) {
-  counted_.counted = 0;
+  counted_.Reset();
   engine_.Restart(TagState{}, counted_);
   ScanRegion(region, outcome);
   outcome.tag_after = engine_.tag_state();
   if (outcome.tag_after.set) {
     scan_.PublishTagAfter(block, outcome.tag_after);
-    if (counted_.counted == 0) return std::nullopt;
+    if (counted_.counted() == 0) return std::nullopt;
   }
   std::optional<TagState> before = scan_.TagBefore(block);
   if (before && !outcome.tag_after.set) scan_.PublishTagAfter(block, *before);
@@ -287,14 +282,13 @@ void Worker::KeepLines(uint64_t block, const Region& region, const std::optional
 // The region's lines, up to a line that ends the run or a read that failed after them.
 void Worker::ScanRegion(const Region& region, Outcome& outcome) {
   try {
-    engine_.Feed(region.bytes);
-    if (region.read_error != 0) {
+    ScanStatus status = engine_.Feed(region.bytes);
+    if (status.ok() && region.read_error != 0) {
       outcome.inside_line = engine_.InsideLine();
-    } else {
-      engine_.Finish();
+    } else if (status.ok()) {
+      status = engine_.Finish();
     }
-  } catch (const LineRejected& rejected) {
-    outcome.rejected = rejected.length;
+    if (!status.ok()) outcome.rejected = status.line_length;
   } catch (const ScanStopped&) {
   }
 }
@@ -311,11 +305,11 @@ void Worker::FindRoomOrHandOver() {
 
 // --- coordination ----------------------------------------------------------------------------
 
-Scan::Scan(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
-           const ParallelPlan& plan)
-    : runtime_(runtime),
+Scan::Scan(std::string_view key, LineLimits limits, const PositionedSource& reader,
+           const ParallelPlan& plan, ParallelScanSupport& support)
+    : support_(support),
       key_(key),
-      limits_(LineLimitsFor(runtime.storage)),
+      limits_(limits),
       reader_(reader),
       plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit,
             std::clamp(plan.kept_rooms, 1, std::max(plan.workers, 2))},
@@ -451,7 +445,7 @@ bool Scan::StartWorkers() {
     for (int i = 0; !rooms_.empty() && i < plan_.workers; ++i) {
       workers_.push_back(std::make_unique<Worker>(*this, i));
       Worker* worker = workers_.back().get();
-      std::optional<std::thread> thread = runtime_.host.StartThread([worker] { worker->Run(); });
+      std::optional<std::thread> thread = support_.StartThread([worker] { worker->Run(); });
       if (!thread) break;
       threads_.push_back(std::move(*thread));
     }
@@ -469,7 +463,7 @@ bool Scan::StartWorkers() {
 }
 
 void Scan::StopWorkers() {
-  runtime_.end.RegisterBackgroundWork(nullptr);
+  support_.WatchWorkers(nullptr);
   stopping_ = true;
   // Taking each lock once makes sure that no waiter has tested `stopping_` and not yet slept.
   for (auto& worker : workers_) {
@@ -540,7 +534,7 @@ const Outcome& Scan::AwaitOutcome(Worker& worker, uint64_t block) {
 // The tag before the worker's region is the one the regions written so far leave.
 void Scan::WriteKept(Worker& worker) {
   if (worker.stand_in) worker.kept.FillStandInTags(tag_);
-  WriteKeptLines(runtime_, worker.kept.bytes(), worker.kept.windows());
+  support_.WriteKeptLines(worker.kept.bytes(), worker.kept.windows());
 }
 
 // Frees the block's slot, and the kept lines when they were the block's. The worker finds
@@ -553,20 +547,16 @@ void Scan::Release(Worker& worker, uint64_t block) {
   written_.store(block + 1);
 }
 
-void Scan::RaiseReadFailure(int error, bool inside_line) {
+ScanStatus Scan::StopAt(ScanStatus status) {
   StopWorkers();
-  runtime_.end.SetStep(inside_line ? steps::kReadInputLine : steps::kTestEndOfInput);
-  runtime_.channels.RaiseReadFailure(kInputChannel, error);
+  return status;
 }
 
-void Scan::Run() {
-  runtime_.end.RegisterBackgroundWork(this);
-  if (!StartWorkers()) {
-    ScanRestInOrder(0, TagState{});
-    return;
-  }
+ScanStatus Scan::Run() {
+  support_.WatchWorkers(this);
+  if (!StartWorkers()) return ScanRestInOrder(0, TagState{});
   for (uint64_t block = 0;; ++block) {
-    runtime_.end.TakeStopRequest();  // lines that workers found further ahead are dropped
+    support_.TakeStopRequest();  // lines that workers found further ahead are dropped
     Worker& worker = WorkerOf(block);
     AwaitWorker(worker, block);
     // A region that read the start of the next block counts only if the block reads whole;
@@ -574,84 +564,93 @@ void Scan::Run() {
     const Slot& slot = SlotOf(block);
     if (slot.runs_on && NextReadFailed(block)) {
       StopWorkers();
-      ScanRestInOrder(slot.region_start, tag_);
-      return;
+      return ScanRestInOrder(slot.region_start, tag_);
     }
-    if (!TakeOutcome(worker, block, AwaitOutcome(worker, block))) return;
+    if (std::optional<ScanStatus> end = TakeOutcome(worker, block, AwaitOutcome(worker, block))) {
+      return *end;
+    }
     Release(worker, block);
   }
 }
 
-// Writes what the worker found in its block, or ends the scan there; false when it is over.
-bool Scan::TakeOutcome(Worker& worker, uint64_t block, const Outcome& outcome) {
+// Writes what the worker found in its block; nothing when the scan goes on, or how it ended.
+std::optional<ScanStatus> Scan::TakeOutcome(Worker& worker, uint64_t block,
+                                            const Outcome& outcome) {
   switch (outcome.kind) {
     case Region::Kind::kPastEnd:
-      StopWorkers();
-      return false;
+      return StopAt(ScanStatus{});
     case Region::Kind::kReadFailure:
       // The region before read this block's first bytes; when only this read failed, the
       // failure is placed inside the line that runs into the block.
-      if (block != 0) RaiseReadFailure(outcome.read_error, true);
+      if (block != 0) return StopAt(ScanStatus::ReadFailed(outcome.read_error, true));
       // The first block's bytes before the bad spot hold lines of their own, which reading in
       // order writes before it meets the failure.
       [[fallthrough]];
     case Region::Kind::kTooLong:
       StopWorkers();
-      ScanRestInOrder(outcome.start, tag_);
-      return false;
+      return ScanRestInOrder(outcome.start, tag_);
     case Region::Kind::kNoLineStart:
-      return true;
+      return std::nullopt;
     case Region::Kind::kLines:
       break;
   }
   if (outcome.kept) WriteKept(worker);
-  if (outcome.rejected) {
-    StopWorkers();
-    CheckLine(runtime_, *outcome.rejected);
+  if (outcome.rejected) return StopAt(ScanStatus::LineTooLong(*outcome.rejected));
+  if (outcome.read_error != 0) {
+    return StopAt(ScanStatus::ReadFailed(outcome.read_error, outcome.inside_line));
   }
-  if (outcome.read_error != 0) RaiseReadFailure(outcome.read_error, outcome.inside_line);
-  if (outcome.text_ends) {
-    StopWorkers();
-    return false;
-  }
+  if (outcome.text_ends) return StopAt(ScanStatus{});
   if (outcome.tag_after.set) tag_ = outcome.tag_after;
-  return true;
+  return std::nullopt;
 }
+
+// The input read in order from a line start on, a read at each block where reading in order
+// makes one, up to the first 0x1A.
+class ReadsInOrder final : public BlockSource {
+ public:
+  ReadsInOrder(const PositionedSource& input, size_t block, uint64_t start)
+      : input_(input), block_(block), next_(start), buffer_(new char[block]) {}
+
+  BlockRead NextBlock() override {
+    if (ended_) return {};
+    size_t wanted = block_ - static_cast<size_t>(next_ % block_);
+    BlockRead read = input_.ReadAt(next_, buffer_.get(), wanted);
+    if (read.error != 0) return read;
+    next_ += read.bytes.size();
+    size_t mark = read.bytes.find(kEndOfData);
+    if (mark != std::string_view::npos) {
+      read.bytes = read.bytes.substr(0, mark);
+      ended_ = true;
+    }
+    ended_ = ended_ || read.bytes.empty();
+    return read;
+  }
+
+ private:
+  const PositionedSource& input_;
+  size_t block_;
+  uint64_t next_;
+  bool ended_ = false;
+  std::unique_ptr<char[]> buffer_;
+};
 
 // The block scanner in this thread from a line start on, for a region too long to be read
 // apart, with reads at the blocks where reading in order makes them.
-void Scan::ScanRestInOrder(uint64_t start, const TagState& tag) {
-  InPlaceContextWriter output(runtime_);
+ScanStatus Scan::ScanRestInOrder(uint64_t start, const TagState& tag) {
+  ScanOutput& output = support_.InOrderOutput();
   ScanEngine engine(key_, limits_, output);
   engine.Restart(tag);
-  const size_t block = plan_.block;
-  std::unique_ptr<char[]> buffer(new char[block]);
-  uint64_t next = start;
-  bool ended = false;
-  ScanBlocks(runtime_, engine, output, [&]() -> std::string_view {
-    if (ended) return {};
-    size_t wanted = block - static_cast<size_t>(next % block);
-    host::SysResult read = reader_.Read(static_cast<int64_t>(next),
-                                        reinterpret_cast<uint8_t*>(buffer.get()), wanted);
-    if (!read.ok()) runtime_.channels.RaiseReadFailure(kInputChannel, read.error);
-    std::string_view bytes(buffer.get(), static_cast<size_t>(read.value));
-    next += bytes.size();
-    size_t mark = bytes.find('\x1a');
-    if (mark != std::string_view::npos) {
-      bytes = bytes.substr(0, mark);
-      ended = true;
-    }
-    ended = ended || bytes.empty();
-    return bytes;
-  });
+  ReadsInOrder reads(reader_, plan_.block, start);
+  return ScanInOrder(engine, output, support_, reads);
 }
 
 }  // namespace
 
-void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
-                    const ParallelPlan& plan) {
-  Scan scan(runtime, key, reader, plan);
-  scan.Run();
+ScanStatus ScanBlocksInParallel(std::string_view key, LineLimits limits,
+                                const PositionedSource& input, const ParallelPlan& plan,
+                                ParallelScanSupport& support) {
+  Scan scan(key, limits, input, plan, support);
+  return scan.Run();
 }
 
 }  // namespace varno1

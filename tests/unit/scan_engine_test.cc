@@ -13,14 +13,9 @@
 namespace varno1 {
 namespace {
 
-struct LineRejected {
-  size_t length;
-};
-
 class RecordingOutput final : public ScanOutput {
  public:
   std::vector<std::string> lines;
-  void RejectLine(size_t length) override { throw LineRejected{length}; }
   void WriteContextLine(std::string_view window, std::string_view tag) override {
     lines.push_back(std::string(window) + std::string(tag));
   }
@@ -37,10 +32,10 @@ std::vector<std::string> RunEngine(std::string_view key, std::string_view text,
   size_t at = 0;
   for (size_t i = 0; at < text.size(); ++i) {
     size_t size = std::min(block_sizes[i % block_sizes.size()], text.size() - at);
-    engine.Feed(text.substr(at, size));
+    EXPECT_TRUE(engine.Feed(text.substr(at, size)).ok());
     at += size;
   }
-  engine.Finish();
+  EXPECT_TRUE(engine.Finish().ok());
   return output.lines;
 }
 
@@ -171,18 +166,24 @@ TEST_P(EngineLimits, RejectsLinesBeyondTheLimitsAfterEarlierOutput) {
     for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {1}, {33}, {40}}) {
       RecordingOutput output;
       ScanEngine engine("XY", kSmall, output);
-      try {
-        for (size_t at = 0; at < text.size(); at += split[0]) {
-          engine.Feed(std::string_view(text).substr(at, split[0]));
-        }
-        engine.Finish();
-        EXPECT_FALSE(c.rejected);
-        EXPECT_EQ(output.lines.size(), 2u);
-      } catch (const LineRejected& rejected) {
-        EXPECT_TRUE(c.rejected);
-        EXPECT_EQ(rejected.length, c.reported);
-        EXPECT_EQ(output.lines.size(), 1u);  // the first line's only
+      ScanStatus status;
+      for (size_t at = 0; status.ok() && at < text.size(); at += split[0]) {
+        status = engine.Feed(std::string_view(text).substr(at, split[0]));
       }
+      if (status.ok()) status = engine.Finish();
+      if (!c.rejected) {
+        EXPECT_TRUE(status.ok());
+        EXPECT_EQ(output.lines.size(), 2u);
+        continue;
+      }
+      EXPECT_EQ(status.kind, ScanStatus::Kind::kLineTooLong);
+      EXPECT_EQ(status.line_length, c.reported);
+      EXPECT_EQ(output.lines.size(), 1u);  // the first line's only
+      // The engine stays stopped: nothing more is scanned.
+      ScanStatus again = engine.Feed("XY\r\n");
+      EXPECT_EQ(again.line_length, c.reported);
+      EXPECT_EQ(engine.Finish().line_length, c.reported);
+      EXPECT_EQ(output.lines.size(), 1u);
     }
   }
 }
