@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "scan/padded_line.h"
+#include "text/line_ends.h"
 
 namespace varno1 {
 namespace {
@@ -60,8 +61,8 @@ void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) 
   char* line = context_.next;
   std::memcpy(line, window.data(), window.size());
   std::memcpy(line + window.size(), tag.data(), tag.size());
-  line[length - 2] = '\r';
-  line[length - 1] = '\n';
+  line[length - 2] = kCr;
+  line[length - 1] = kLf;
   context_.next += length;
   *context_.window_sizes++ =
       static_cast<uint8_t>(window.size() | (tag.empty() ? 0 : ContextRoom::kTagFollows));

@@ -6,12 +6,12 @@
 // a tag that is known only once the regions before it are scanned, so a worker first counts
 // the region's context lines and notes its last marker line, and only a region that has
 // context lines is scanned again, with the tag it is due, to keep them. The calling thread
-// writes the kept lines in the order of the regions and meets every failure in that order: a
-// line too long, a read that failed, a full disk, each after the context lines before it, at
-// the step where reading the text in order meets it. A worker whose blocks leave no context
-// lines runs many blocks ahead; one that keeps lines waits until they are written. The lines
-// are kept in rooms fewer than the workers, lent only to the next blocks to be written, so
-// that a worker whose block has none costs no room.
+// writes the kept lines in the order of the regions and stops at the first failure in that
+// order, after the context lines before it: a line too long or a read that failed is returned,
+// with what reading the text in order knows of it; a failed write is the writer's. A worker
+// whose blocks leave no context lines runs many blocks ahead; one that keeps lines waits until
+// they are written. The lines are kept in rooms fewer than the workers, lent only to the next
+// blocks to be written, so that a worker whose block has none costs no room.
 #pragma once
 
 #include <cstddef>

@@ -260,8 +260,8 @@ void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
     std::memcpy(out, tag_.data(), kTagLength);
     out += kTagLength;
   }
-  out[0] = '\r';
-  out[1] = '\n';
+  out[0] = kCr;
+  out[1] = kLf;
   room.next = out + 2;
   if (room.window_sizes != nullptr) {
     *room.window_sizes++ = static_cast<uint8_t>(size | (tagged_ ? ContextRoom::kTagFollows : 0));

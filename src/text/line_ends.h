@@ -14,8 +14,10 @@ inline constexpr char kCr = '\r';
 inline constexpr char kLf = '\n';
 inline constexpr char kEndOfData = 0x1A;
 
-// The longest line that reading accepts, without its line end.
+// The longest line that reading accepts, without its line end, and the longest byte string,
+// which a padded line must fit in.
 inline constexpr size_t kMaxLineLength = 32766;
+inline constexpr size_t kMaxStringLength = 32767;
 
 // Whether a CR is line content, given the byte taken for its line just before it (0 when none,
 // or when that byte was a dropped NUL).
