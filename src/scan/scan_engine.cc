@@ -153,8 +153,8 @@ inline void ScanEngine::TakeChunk(LineState& line, const char* p, const ChunkMas
     }
     if (ends == 0) return;
     EndLine<mode>(line, p + __builtin_ctzll(ends));
-    // With one line end the last is the first, and the line it opens is already open: taken
-    // again rather than tested for, as one line end or more is a toss-up on prose.
+    // With one line end the last is the first, and the line it opens is already open: it is
+    // opened again rather than tested for, a branch that prose would often mispredict.
     const char* last = p + 63 - __builtin_clzll(ends);
     line = LineState{AfterLineEnd(last)};
     return;
