@@ -36,7 +36,6 @@ std::string MakeText(size_t bytes, size_t min_chars, size_t max_chars) {
 class CountingOutput final : public ScanOutput {
  public:
   size_t bytes = 0;
-  void RejectLine(size_t) override { std::abort(); }
   void WriteContextLine(std::string_view window, std::string_view tag) override {
     benchmark::DoNotOptimize(window.data());
     bytes += window.size() + tag.size() + 2;
@@ -50,9 +49,9 @@ void RunEngine(benchmark::State& state, const std::string& text, std::string_vie
     CountingOutput output;
     ScanEngine engine(key, {kMaxScannedLine + 71, kMaxScannedLine}, output);
     for (size_t at = 0; at < text.size(); at += kBlock) {
-      engine.Feed(std::string_view(text).substr(at, kBlock));
+      if (!engine.Feed(std::string_view(text).substr(at, kBlock)).ok()) std::abort();
     }
-    engine.Finish();
+    if (!engine.Finish().ok()) std::abort();
     output_bytes = output.bytes;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -113,7 +112,9 @@ void BM_EngineBlock(benchmark::State& state) {
   std::string block = ProseText().substr(0, 256 * 1024);
   CountingOutput output;
   ScanEngine engine(kAbsent, {kMaxScannedLine + 71, kMaxScannedLine}, output);
-  for (auto _ : state) engine.Feed(block);
+  for (auto _ : state) {
+    if (!engine.Feed(block).ok()) std::abort();
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * block.size()));
 }
 

@@ -12,7 +12,7 @@
 #include "fuzz_support.h"
 #include "model/concordance_model.h"
 #include "tool/context_output.h"
-#include "scan/parallel_scan.h"
+#include "tool/threaded_scan.h"
 #include "runtime/errors.h"
 #include "runtime/runtime.h"
 

@@ -14,7 +14,6 @@ namespace {
 class Collect final : public varno1::ScanOutput {
  public:
   std::vector<std::string> lines;
-  void RejectLine(size_t) override { std::abort(); }  // texts stay far below the limits
   void WriteContextLine(std::string_view window, std::string_view tag) override {
     lines.push_back(std::string(window) + std::string(tag));
   }
@@ -31,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data) + 2 + key_size, size - 2 - key_size);
   Collect output;
   varno1::ScanEngine engine(key, {varno1::kMaxLineLength, varno1::kMaxScannedLine}, output);
-  for (size_t at = 0; at < text.size(); at += block) engine.Feed(text.substr(at, block));
-  engine.Finish();
+  // The texts stay far below the limits of a line.
+  for (size_t at = 0; at < text.size(); at += block) {
+    if (!engine.Feed(text.substr(at, block)).ok()) std::abort();
+  }
+  if (!engine.Finish().ok()) std::abort();
   if (output.lines != varno1::model::Concordance(text, key)) std::abort();
   return 0;
 }

@@ -30,7 +30,7 @@ void Channels::PlaceAppendPosition(ChannelRecord& record) {
     if (read.value == 0) break;
     got += static_cast<size_t>(read.value);
   }
-  const auto* mark = static_cast<const uint8_t*>(std::memchr(record.data(), kEndOfDataMark, got));
+  const auto* mark = static_cast<const uint8_t*>(std::memchr(record.data(), kEndOfData, got));
   int64_t offset = mark != nullptr ? start + (mark - record.data()) : end.value;
   if (mark == nullptr && got == wanted) return;  // already at the end
   placed = host_.SeekFile(record.handle, offset, host::Whence::kStart);

@@ -41,7 +41,7 @@ uint32_t Channels::ProbeLength(ChannelRecord& record) {
     record.data_ended = true;
     return 0;
   }
-  if (record.buffer[0] == kEndOfDataMark) {
+  if (record.buffer[0] == kEndOfData) {
     record.filled = 0;
     record.end_mark_found = true;
   }

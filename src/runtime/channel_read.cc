@@ -6,15 +6,9 @@
 #include <cstring>
 
 #include "runtime/errors.h"
+#include "text/line_ends.h"
 
 namespace varno1 {
-namespace {
-
-constexpr size_t kMaxLineLength = 32766;
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
-
-}  // namespace
 
 // One system read into the buffer. On a disk file the data ends at the first 0x1A, so the
 // buffer is cut there and nothing after it is ever read.
@@ -31,7 +25,7 @@ bool Channels::Refill(ChannelRecord& record) {
   record.next = 0;
   record.filled = static_cast<size_t>(read.value);
   if (record.disk_file()) {
-    const void* mark = std::memchr(record.data(), kEndOfDataMark, record.filled);
+    const void* mark = std::memchr(record.data(), kEndOfData, record.filled);
     if (mark != nullptr) {
       record.filled = static_cast<size_t>(static_cast<const uint8_t*>(mark) - record.data());
       record.end_mark_found = true;
@@ -120,7 +114,7 @@ ByteString Channels::ReadLine(int channel) {
       previous = 0;
       continue;
     }
-    if (previous == kLf) {  // a LF CR pair is line content
+    if (CrIsLineContent(static_cast<char>(previous))) {
       AppendToLine(line, stop, 1);
       previous = kCr;
       continue;

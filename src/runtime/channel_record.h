@@ -10,6 +10,7 @@
 #include "runtime/file_identity.h"
 #include "runtime/names.h"
 #include "runtime/text_storage.h"
+#include "text/line_ends.h"  // a disk file's data ends at the first kEndOfData; a device is never sent one
 
 namespace varno1 {
 
@@ -18,8 +19,6 @@ enum class ChannelMode : uint8_t { kReading, kWriting, kAppending };
 // Disk files and streams move through the system in blocks of this size; what the user sees is
 // the same as with small ones. Terminals, serial ports and printers move one byte per call.
 inline constexpr size_t kChannelBlockSize = 128 * 1024;
-// A disk file's data ends at the first of these bytes; a device is never sent one.
-inline constexpr uint8_t kEndOfDataMark = 0x1A;
 
 struct ChannelRecord {
   struct BufferDelete {

@@ -24,7 +24,7 @@ void Channels::PutBytes(ChannelRecord& record, std::string_view bytes) {
   uint8_t* buffer = record.data();
   if (record.character_device) {
     for (char c : bytes) {
-      if (static_cast<uint8_t>(c) == kEndOfDataMark) continue;  // never sent to a device
+      if (static_cast<uint8_t>(c) == kEndOfData) continue;  // never sent to a device
       if (record.waiting == record.buffer_size) WriteWholeLines(record);
       buffer[record.waiting++] = static_cast<uint8_t>(c);
     }

@@ -1,5 +1,5 @@
 // Where a failure happened, as the report prints it: the module's 8-byte name field, the
-// module's segment and the offset of the tool's step. All are fixed constants, so the same
+// module's segment and the offset of the step under way. All are fixed constants, so the same
 // failure prints the same location in every run and every build.
 #pragma once
 
@@ -12,42 +12,13 @@ struct Module {
   uint16_t segment;
 };
 
-inline constexpr Module kMainModule{"VARNO1IN", 0x1A3F};
-inline constexpr Module kParseModule{"PARSE   ", 0x1C52};
-
 struct Step {
   const Module* module;
   uint16_t offset;
 };
 
-// The tool's steps that can fail. Each has its own offset; a failure deep inside the runtime is
-// located at the step of the tool that started the chain.
-namespace steps {
-inline constexpr Step kStart{&kMainModule, 0x0010};
-inline constexpr Step kReadCommandTail{&kMainModule, 0x0024};
-inline constexpr Step kTakeWords{&kMainModule, 0x0047};
-inline constexpr Step kWriteUsage{&kMainModule, 0x0069};
-inline constexpr Step kOpenInput{&kMainModule, 0x008C};
-inline constexpr Step kMeasureInput{&kMainModule, 0x00A1};
-inline constexpr Step kCloseEmptyInput{&kMainModule, 0x00B8};
-inline constexpr Step kDeleteEmptyInput{&kMainModule, 0x00CE};
-inline constexpr Step kReportEmptyInput{&kMainModule, 0x00E5};
-inline constexpr Step kOpenOutput{&kMainModule, 0x0103};
-inline constexpr Step kReadHighPart{&kMainModule, 0x0127};
-inline constexpr Step kReadLowPart{&kMainModule, 0x013B};
-inline constexpr Step kMakeHighByte{&kMainModule, 0x0150};
-inline constexpr Step kMakeLowByte{&kMainModule, 0x0164};
-inline constexpr Step kAskForKey{&kMainModule, 0x0182};
-inline constexpr Step kWriteProgress{&kMainModule, 0x01A0};
-inline constexpr Step kTestEndOfInput{&kMainModule, 0x01B6};
-inline constexpr Step kReadInputLine{&kMainModule, 0x01CB};
-inline constexpr Step kPadLine{&kMainModule, 0x01E2};
-inline constexpr Step kWriteWindow{&kMainModule, 0x020F};
-inline constexpr Step kWriteTag{&kMainModule, 0x0226};
-inline constexpr Step kCloseFiles{&kMainModule, 0x0248};
-inline constexpr Step kEndRun{&kMainModule, 0x025C};
-inline constexpr Step kParseWord{&kParseModule, 0x0031};
-inline constexpr Step kParseLine{&kParseModule, 0x0078};
-}  // namespace steps
+// The module the run starts in, and the step a report names before any other is set.
+inline constexpr Module kMainModule{"VARNO1IN", 0x1A3F};
+inline constexpr Step kStartStep{&kMainModule, 0x0010};
 
 }  // namespace varno1

@@ -73,7 +73,7 @@ class RunEnd {
   Console& console_;
   ChannelCloser* closer_ = nullptr;
   BackgroundWork* work_ = nullptr;
-  Step step_ = steps::kStart;
+  Step step_ = kStartStep;
   uint16_t report_code_ = 0;
   bool ended_by_signal_ = false;
 };

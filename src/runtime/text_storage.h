@@ -10,12 +10,12 @@
 #include <string>
 
 #include "runtime/run_end.h"
+#include "text/line_ends.h"
 
 namespace varno1 {
 
 using ByteString = std::string;
 
-inline constexpr size_t kMaxStringLength = 32767;
 inline constexpr size_t kDefaultTextStorage = 96 * 1024;
 
 class TextStorage {

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "text/line_ends.h"
+
 namespace varno1 {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kEndOfText = 0x1A;
 // The system copies into a buffer that starts on a cache line several times faster.
 constexpr std::align_val_t kAlignment{64};
 constexpr size_t kFirstTailRead = 4096;
@@ -17,33 +16,22 @@ constexpr size_t kLargestTailRead = 65536;
 
 }  // namespace
 
-std::optional<size_t> FirstOwnLineStart(std::string_view block) {
-  for (size_t p = 1; p + 1 < block.size(); ++p) {
-    const void* cr = std::memchr(block.data() + p, kCr, block.size() - 1 - p);
-    if (cr == nullptr) return std::nullopt;
-    p = static_cast<size_t>(static_cast<const char*>(cr) - block.data());
-    if (block[p - 1] != kLf) return p + 1 + (block[p + 1] == kLf);
-  }
-  return std::nullopt;
-}
-
 void RegionReader::AlignedDelete::operator()(char* p) const { ::operator delete[](p, kAlignment); }
 
-RegionReader::RegionReader(PositionedReader reader, size_t block_size)
+RegionReader::RegionReader(const PositionedSource& reader, size_t block_size)
     : reader_(reader), block_size_(block_size), buffer_(new (kAlignment) char[2 * block_size]) {}
 
 // Up to `size` bytes at `offset`; fewer only where the file ends or a read fails.
 size_t RegionReader::ReadPiece(uint64_t offset, size_t size, char* to, int& error) {
   size_t got = 0;
   while (got < size) {
-    host::SysResult read = reader_.Read(static_cast<int64_t>(offset + got),
-                                        reinterpret_cast<uint8_t*>(to + got), size - got);
-    if (!read.ok()) {
+    BlockRead read = reader_.ReadAt(offset + got, to + got, size - got);
+    if (read.error != 0) {
       error = read.error;
       return got;
     }
-    if (read.value == 0) break;
-    got += static_cast<size_t>(read.value);
+    if (read.bytes.empty()) break;
+    got += read.bytes.size();
   }
   return got;
 }
@@ -60,7 +48,7 @@ Region RegionReader::Read(uint64_t index) {
     return region;
   }
   std::string_view block(buffer_.get(), size);
-  size_t end = std::min(block.find(kEndOfText), size);
+  size_t end = std::min(block.find(kEndOfData), size);
   std::optional<size_t> start = index == 0 ? 0 : FirstOwnLineStart(block.substr(0, end));
   if (!start) return region;
   region.kind = Region::Kind::kLines;
@@ -90,7 +78,7 @@ std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t 
     size_t wanted = std::min(piece, block_size_ - held);
     size_t got = ReadPiece(offset + held, wanted, next + held, region.read_error);
     if (region.read_error != 0) return 0;
-    const void* mark = std::memchr(next + held, kEndOfText, got);
+    const void* mark = std::memchr(next + held, kEndOfData, got);
     held += got;
     size_t text_end = mark != nullptr ? static_cast<size_t>(static_cast<const char*>(mark) - next)
                                       : held;

@@ -17,12 +17,9 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/channels.h"
+#include "scan/block_source.h"
 
 namespace varno1 {
-
-// The first line start of a block that its own bytes tell, as an offset into `block`.
-std::optional<size_t> FirstOwnLineStart(std::string_view block);
 
 struct Region {
   enum class Kind : uint8_t {
@@ -46,7 +43,7 @@ struct Region {
 // grow: the line that runs over a block end is mostly short.
 class RegionReader {
  public:
-  RegionReader(PositionedReader reader, size_t block_size);
+  RegionReader(const PositionedSource& reader, size_t block_size);
   Region Read(uint64_t index);
 
  private:
@@ -56,7 +53,7 @@ class RegionReader {
   std::optional<size_t> ReadNextBlockStart(Region& region, uint64_t index);
   size_t ReadPiece(uint64_t offset, size_t size, char* to, int& error);
 
-  PositionedReader reader_;
+  const PositionedSource& reader_;
   size_t block_size_;
   std::unique_ptr<char[], AlignedDelete> buffer_;  // a block and the next one
 };

@@ -15,7 +15,7 @@ BlockOutcome OutcomeOf(const Region& region) {
   return outcome;
 }
 
-BlockRead ReadOf(const Region& region) {
+ReadOfBlock ReadOf(const Region& region) {
   // A region that read the next block to the end of the file leaves nothing of it to fail.
   return {region.kind == Region::Kind::kReadFailure, region.takes_next_block && !region.read_to_end,
           region.start};
@@ -60,7 +60,7 @@ BlockOutcome BlockWorker::ScanBlock(uint64_t block) {
     before = TagState{};
   } else if (!tags_.MarkerBefore(block)) {
     before = CountLines(block, region, outcome);
-    if (counted_.counted == 0) return outcome;
+    if (counted_.counted() == 0) return outcome;
     outcome = OutcomeOf(region);  // the lines are scanned again
   }
   KeepLines(block, region, before, outcome);
@@ -72,13 +72,13 @@ BlockOutcome BlockWorker::ScanBlock(uint64_t block) {
 // there are lines to keep.
 std::optional<TagState> BlockWorker::CountLines(uint64_t block, const Region& region,
                                                 BlockOutcome& outcome) {
-  counted_.counted = 0;
+  counted_.Reset();
   engine_.Restart(TagState{}, counted_);
   ScanRegion(region, outcome);
   outcome.tag_after = engine_.tag_state();
   if (outcome.tag_after.set) {
     tags_.PublishTagAfter(block, outcome.tag_after);
-    if (counted_.counted == 0) return std::nullopt;
+    if (counted_.counted() == 0) return std::nullopt;
   }
   std::optional<TagState> before = tags_.AwaitTagBefore(block);
   if (before && !outcome.tag_after.set) tags_.PublishTagAfter(block, *before);
@@ -102,16 +102,13 @@ void BlockWorker::KeepLines(uint64_t block, const Region& region,
 
 // The region's lines, up to a line that ends the run or a read that failed after them.
 void BlockWorker::ScanRegion(const Region& region, BlockOutcome& outcome) {
-  try {
-    engine_.Feed(region.bytes);
-    if (region.read_error != 0) {
-      outcome.inside_line = engine_.InsideLine();
-    } else {
-      engine_.Finish();
-    }
-  } catch (const LineRejected& rejected) {
-    outcome.rejected = rejected.length;
+  ScanStatus status = engine_.Feed(region.bytes);
+  if (status.ok() && region.read_error != 0) {
+    outcome.inside_line = engine_.InsideLine();
+  } else if (status.ok()) {
+    status = engine_.Finish();
   }
+  if (!status.ok()) outcome.rejected = status.line_length;
 }
 
 // A worker waiting for a room looks again after about as long as the blocks still before

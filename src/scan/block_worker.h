@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/channels.h"
 #include "scan/block_region.h"
+#include "scan/block_source.h"
 #include "scan/kept_lines.h"
 #include "scan/kept_rooms.h"
 #include "scan/line_limits.h"
@@ -27,7 +27,7 @@ namespace varno1 {
 struct WorkerShares {
   std::string_view key;
   LineLimits limits;
-  PositionedReader reader;
+  const PositionedSource& reader;
   size_t block_size;
   TagChain& tags;
   KeptRooms& rooms;

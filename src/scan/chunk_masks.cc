@@ -1,5 +1,8 @@
 #include "scan/chunk_masks.h"
 
+#include "scan/padded_line.h"
+#include "text/line_ends.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VARNO1_X86 1
@@ -8,16 +11,12 @@
 namespace varno1 {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kMarker = 'a';
-
 // Lists the chunk from its byte classes; a CR at bit 0 is doubtful when the byte before the
 // chunk is a LF or lies before the region. The entry is always written and kept only when it
 // has a bit: no branch on the text.
 inline void List(const char* begin, const char* p, size_t chunk, uint64_t cr, uint64_t lf,
                  uint64_t nul, uint64_t keys, uint64_t a, ChunkMasks* out, size_t& listed) {
-  uint64_t lf_before = p == begin || p[-1] == kLf;
+  uint64_t lf_before = p == begin || CrIsLineContent(p[-1]);
   uint64_t doubtful = cr & ((lf << 1) | lf_before);
   out[listed] = {chunk, cr & ~doubtful, keys, doubtful | nul, a & ((cr << 1) | (cr << 2))};
   listed += (cr | nul | keys) != 0;
@@ -31,7 +30,7 @@ size_t ClassifyPortable(const char* begin, const char* p, size_t chunks, char fi
     uint64_t cr = 0, lf = 0, nul = 0, keys = 0, a = 0;
     for (size_t i = 0; i < kChunk; ++i) {
       uint64_t bit = uint64_t{1} << i;
-      if (p[i] == kMarker) a |= bit;
+      if (p[i] == kMarkerByte) a |= bit;
       if (p[i] == kCr) cr |= bit;
       if (p[i] == kLf) lf |= bit;
       if (p[i] == '\0') nul |= bit;
@@ -64,7 +63,7 @@ __attribute__((target("avx2"))) size_t ClassifyAvx2(const char* begin, const cha
   size_t listed = 0;
   const __m256i cr_byte = _mm256_set1_epi8(kCr);
   const __m256i lf_byte = _mm256_set1_epi8(kLf);
-  const __m256i a_byte = _mm256_set1_epi8(kMarker);
+  const __m256i a_byte = _mm256_set1_epi8(kMarkerByte);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i k0 = _mm256_set1_epi8(first);
   const __m256i k1 = _mm256_set1_epi8(second);
@@ -104,7 +103,7 @@ size_t ClassifySse2(const char* begin, const char* p, size_t chunks, char first,
   size_t listed = 0;
   const __m128i cr_byte = _mm_set1_epi8(kCr);
   const __m128i lf_byte = _mm_set1_epi8(kLf);
-  const __m128i a_byte = _mm_set1_epi8(kMarker);
+  const __m128i a_byte = _mm_set1_epi8(kMarkerByte);
   const __m128i zero = _mm_setzero_si128();
   const __m128i k0 = _mm_set1_epi8(first);
   const __m128i k1 = _mm_set1_epi8(second);

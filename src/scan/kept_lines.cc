@@ -4,62 +4,26 @@
 #include <cstring>
 #include <utility>
 
-#include "tool/file_steps.h"
 #include "scan/padded_line.h"
+#include "text/line_ends.h"
 
 namespace varno1 {
 namespace {
 
-constexpr size_t kLongestContextLine = kWindowLength + 2;
 constexpr size_t kShortestContextLine = 37 + 2;  // an empty key at the padded line's end
-
-size_t LineLength(uint8_t window) {
-  return (window & ~ScanOutput::kTagFollows) +
-         ((window & ScanOutput::kTagFollows) != 0 ? kTagLength : 0) + 2;
-}
-
-// Walks the kept context lines forward to tell what a byte of them belongs to.
-class LineCursor {
- public:
-  explicit LineCursor(std::span<const uint8_t> windows) : windows_(windows) {}
-
-  // A write that the byte at `offset` sets off is located at the window or at the tag, as
-  // that byte belongs to; a line end belongs to the tag when there is one.
-  Step StepAt(size_t offset) {
-    MoveTo(offset);
-    uint8_t window = windows_[line_];
-    bool in_window = offset - line_start_ < (window & ~ScanOutput::kTagFollows);
-    bool tagged = (window & ScanOutput::kTagFollows) != 0;
-    return in_window || !tagged ? steps::kWriteWindow : steps::kWriteTag;
-  }
-
-  // Where the line that holds the byte at `offset` begins.
-  size_t LineStart(size_t offset) {
-    MoveTo(offset);
-    return line_start_;
-  }
-
- private:
-  void MoveTo(size_t offset) {
-    while (line_start_ + LineLength(windows_[line_]) <= offset) {
-      line_start_ += LineLength(windows_[line_++]);
-    }
-  }
-
-  std::span<const uint8_t> windows_;
-  size_t line_ = 0;
-  size_t line_start_ = 0;
-};
 
 }  // namespace
 
 KeptRoom::KeptRoom(size_t capacity)
-    : capacity_(std::max(capacity, kLongestContextLine)),
+    : capacity_(std::max(capacity, ContextRoom::kLongestLine)),
       line_capacity_(capacity_ / kShortestContextLine + 1),
       bytes_(new char[capacity_]),
       windows_(new uint8_t[line_capacity_]) {}
 
-KeptLines::KeptLines(WhenFull when_full) : when_full_(std::move(when_full)) { Clear(); }
+KeptLines::KeptLines(WhenFull when_full)
+    : ScanOutput(&context_), when_full_(std::move(when_full)) {
+  Clear();
+}
 
 void KeptLines::Start() {
   marker_met_ = false;
@@ -74,9 +38,11 @@ void KeptLines::Use(KeptRoom& room) {
 }
 
 void KeptLines::Clear() {
-  room = base();
-  room_end = room_ != nullptr ? room + room_->capacity_ : nullptr;
-  window_sizes = room_ != nullptr ? room_->windows_.get() : nullptr;
+  context_.next = base();
+  context_.end = room_ != nullptr ? context_.next + room_->capacity_ : nullptr;
+  context_.window_sizes = room_ != nullptr ? room_->windows_.get() : nullptr;
+  context_.window_sizes_end =
+      room_ != nullptr ? context_.window_sizes + room_->line_capacity_ : nullptr;
   before_marker_ = 0;
 }
 
@@ -90,46 +56,27 @@ void KeptLines::MarkerLine() {
 void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) {
   if (given_up_) return;
   size_t length = window.size() + tag.size() + 2;
-  if (room_ == nullptr || static_cast<size_t>(room_end - room) < length ||
-      windows().size() == room_->line_capacity_) {
+  if (room_ == nullptr || static_cast<size_t>(context_.end - context_.next) < length ||
+      context_.window_sizes == context_.window_sizes_end) {
     given_up_ = !when_full_(*this);
     if (given_up_) return;
   }
-  std::memcpy(room, window.data(), window.size());
-  std::memcpy(room + window.size(), tag.data(), tag.size());
-  room[length - 2] = '\r';
-  room[length - 1] = '\n';
-  room += length;
-  *window_sizes++ = static_cast<uint8_t>(window.size() | (tag.empty() ? 0 : kTagFollows));
+  char* line = context_.next;
+  std::memcpy(line, window.data(), window.size());
+  std::memcpy(line + window.size(), tag.data(), tag.size());
+  line[length - 2] = kCr;
+  line[length - 1] = kLf;
+  context_.next += length;
+  *context_.window_sizes++ =
+      static_cast<uint8_t>(window.size() | (tag.empty() ? 0 : ContextRoom::kTagFollows));
 }
 
 void KeptLines::FillStandInTags(const TagState& tag) {
   char* line = base();
   for (uint8_t window : windows().first(marker_met_ ? before_marker_ : windows().size())) {
-    std::memcpy(line + (window & ~ScanOutput::kTagFollows), tag.bytes.data(), kTagLength);
-    line += LineLength(window);
+    std::memcpy(line + (window & ~ContextRoom::kTagFollows), tag.bytes.data(), kTagLength);
+    line += ContextRoom::LineLength(window);
   }
-}
-
-void WriteKeptLines(Runtime& runtime, std::string_view bytes, std::span<const uint8_t> windows) {
-  Channels& channels = runtime.channels;
-  const size_t buffer = Channels::DiskBlockSize();
-  LineCursor cursor(windows);
-  size_t done = 0;
-  for (;;) {
-    size_t waiting = channels.WaitingBytes(kOutputChannel);
-    if (waiting + (bytes.size() - done) <= buffer) break;
-    // The buffer is written when a byte no longer fits in it, up to the last line end.
-    size_t take = buffer - waiting;
-    runtime.end.SetStep(cursor.StepAt(done + take));
-    size_t open_tail = done + take - std::max(cursor.LineStart(done + take), done);
-    channels.WriteFullBuffer(kOutputChannel, bytes.substr(done, take), open_tail);
-    done += take;
-  }
-  if (done == bytes.size()) return;
-  std::span<char> space = channels.WriteSpace(kOutputChannel);
-  std::memcpy(space.data(), bytes.data() + done, bytes.size() - done);
-  channels.CommitWrite(kOutputChannel, bytes.size() - done);
 }
 
 }  // namespace varno1

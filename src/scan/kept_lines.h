@@ -1,6 +1,5 @@
-// Context lines kept in memory by a scan that runs apart from the output channel, in the
-// layout the channel gets them, and written from there to the channel later, in order, with
-// the same system writes and failure locations as writing them one by one.
+// Context lines kept in memory by a scan that runs apart from the output, in the layout the
+// output gets them, to be written from there later, in order.
 #pragma once
 
 #include <cstddef>
@@ -11,21 +10,19 @@
 #include <string_view>
 
 #include "scan/scan_engine.h"
-#include "runtime/runtime.h"
 
 namespace varno1 {
-
-// A line that ends the run, met by a scan that runs apart: the run ends when its turn comes.
-struct LineRejected {
-  size_t length;
-};
 
 // The context lines of a scan counted, not kept.
 class CountedLines final : public ScanOutput {
  public:
-  CountedLines() { counting = true; }
-  void RejectLine(size_t length) override { throw LineRejected{length}; }
-  void WriteContextLine(std::string_view, std::string_view) override { ++counted; }
+  CountedLines() : ScanOutput(&room_) { room_.count_only = true; }
+  void WriteContextLine(std::string_view, std::string_view) override { ++room_.counted; }
+  size_t counted() const { return room_.counted; }
+  void Reset() { room_.counted = 0; }
+
+ private:
+  ContextRoom room_;
 };
 
 // Memory for the context lines of one text at a time, lent to a KeptLines.
@@ -52,7 +49,6 @@ class KeptLines final : public ScanOutput {
   using WhenFull = std::function<bool(KeptLines&)>;
 
   explicit KeptLines(WhenFull when_full);
-  void RejectLine(size_t length) override { throw LineRejected{length}; }
   void WriteContextLine(std::string_view window, std::string_view tag) override;
   void MarkerLine() override;
 
@@ -62,11 +58,13 @@ class KeptLines final : public ScanOutput {
   void Use(KeptRoom& room);
   bool has_room() const { return room_ != nullptr; }
   void Clear();
-  std::string_view bytes() const { return {base(), static_cast<size_t>(room - base())}; }
+  std::string_view bytes() const {
+    return {base(), static_cast<size_t>(context_.next - base())};
+  }
   // For each context line, the size of its window, with kTagFollows when a tag follows it.
   std::span<const uint8_t> windows() const {
     uint8_t* first = room_ != nullptr ? room_->windows_.get() : nullptr;
-    return {first, static_cast<size_t>(window_sizes - first)};
+    return {first, static_cast<size_t>(context_.window_sizes - first)};
   }
   bool marker_met() const { return marker_met_; }
   // Puts `tag` in place of the stand-in in the lines before the text's first marker line.
@@ -75,14 +73,12 @@ class KeptLines final : public ScanOutput {
  private:
   char* base() const { return room_ != nullptr ? room_->bytes_.get() : nullptr; }
 
+  ContextRoom context_;  // the part of `room_` not yet taken
   KeptRoom* room_ = nullptr;
   WhenFull when_full_;
   bool marker_met_ = false;
   bool given_up_ = false;
   size_t before_marker_ = 0;
 };
-
-// Appends kept context lines to the output channel.
-void WriteKeptLines(Runtime& runtime, std::string_view bytes, std::span<const uint8_t> windows);
 
 }  // namespace varno1

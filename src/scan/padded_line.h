@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/line_ends.h"
+
 namespace varno1 {
 
 inline constexpr size_t kMargin = 36;          // spaces on each side of the line
@@ -16,7 +18,7 @@ inline constexpr size_t kTagLength = 4;
 inline constexpr char kMarkerByte = 'a';
 inline constexpr size_t kTagSource = 3;        // tag = bytes 3 to 6 of the marker line
 // The longest line whose padded copy is still a byte string.
-inline constexpr size_t kMaxScannedLine = 32767 - 2 * kMargin;
+inline constexpr size_t kMaxScannedLine = kMaxStringLength - 2 * kMargin;
 
 // Writes the padded form of `line` (margin, line, margin) to `out`, which holds
 // line.size() + 2 * kMargin bytes.

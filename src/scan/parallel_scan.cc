@@ -11,18 +11,14 @@
 #include "scan/block_worker.h"
 #include "scan/kept_lines.h"
 #include "scan/kept_rooms.h"
-#include "scan/line_limits.h"
 #include "scan/positioned_blocks.h"
-#include "scan/scan_blocks.h"
 #include "scan/scan_engine.h"
 #include "scan/tag_chain.h"
 #include "scan/worker_slots.h"
-#include "tool/context_writer.h"
-#include "tool/file_steps.h"
 
 namespace varno1 {
 
-ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
+ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block) {
   // Eight blocks keeping up to 512 KiB of context lines each keep the output file's writes
   // busy with the most frequent character; workers beyond them speed up texts with few
   // context lines, up to twelve.
@@ -31,7 +27,6 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
   // Fewer workers, each waiting with its block's lines for the writer, are slower than one
   // thread alone.
   constexpr uint64_t kFewestWorkers = 3;
-  const size_t block = Channels::DiskBlockSize();
   uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
   // The calling thread keeps a processor of its own.
   uint64_t cores_left = static_cast<uint64_t>(std::max(readers - 1, 0));
@@ -45,33 +40,31 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size) {
 namespace {
 
 // The calling thread's side of the scan: it starts the workers, takes what each found in the
-// order of the blocks, writes their kept lines and meets every failure in that order.
-class ThreadedScan final : public BackgroundWork {
+// order of the blocks, writes their kept lines and stops at the first failure in that order.
+class ThreadedScan final : public WorkerStop {
  public:
-  ThreadedScan(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
-               const ParallelPlan& plan);
-  ~ThreadedScan() override { StopWorkers(); }
-  void Run();
-  void StopBackgroundWork() override { StopWorkers(); }
+  ThreadedScan(std::string_view key, LineLimits limits, const PositionedSource& input,
+               const ParallelPlan& plan, ParallelScanSupport& support);
+  ~ThreadedScan() { StopWorkers(); }
+  ScanStatus Run();
+  void StopWorkers() override;
 
  private:
   BlockWorker& WorkerOf(uint64_t block) { return *workers_[block % workers_.size()]; }
   bool StartWorkers();
-  void StopWorkers();
+  ScanStatus StopAt(ScanStatus status);
   bool NextReadFailed(uint64_t block);
   BlockOutcome AwaitOutcome(BlockWorker& worker, uint64_t block, HandOver handed);
-  bool TakeOutcome(BlockWorker& worker, uint64_t block, const BlockOutcome& outcome);
+  std::optional<ScanStatus> TakeOutcome(BlockWorker& worker, uint64_t block,
+                                        const BlockOutcome& outcome);
   void Release(uint64_t block);
-  // Where the scan meets the run: the kept lines go to the output channel, and the
-  // failures and the rest of a text that cannot be read apart end it there.
   void WriteKept(BlockWorker& worker);
-  [[noreturn]] void RaiseReadFailure(int error, bool inside_line);
-  void ScanRestInOrder(uint64_t start, const TagState& tag);
+  ScanStatus ScanRestInOrder(uint64_t start, const TagState& tag);
 
-  Runtime& runtime_;
-  ByteString key_;
+  ParallelScanSupport& support_;
+  std::string key_;
   LineLimits limits_;
-  PositionedReader reader_;
+  const PositionedSource& input_;
   ParallelPlan plan_;
   KeptRooms rooms_;
   TagChain tags_;
@@ -83,12 +76,13 @@ class ThreadedScan final : public BackgroundWork {
   TagState tag_;  // the tag that the regions written so far leave
 };
 
-ThreadedScan::ThreadedScan(Runtime& runtime, const ByteString& key,
-                           const PositionedReader& reader, const ParallelPlan& plan)
-    : runtime_(runtime),
+ThreadedScan::ThreadedScan(std::string_view key, LineLimits limits,
+                           const PositionedSource& input, const ParallelPlan& plan,
+                           ParallelScanSupport& support)
+    : support_(support),
       key_(key),
-      limits_(LineLimitsFor(runtime.storage)),
-      reader_(reader),
+      limits_(limits),
+      input_(input),
       plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit,
             std::clamp(plan.kept_rooms, 1, std::max(plan.workers, 2))},
       rooms_(plan_.kept_rooms, plan_.kept_limit),
@@ -99,14 +93,14 @@ ThreadedScan::ThreadedScan(Runtime& runtime, const ByteString& key,
 // stopped and freed again. The rooms and the workers take all their memory on this thread:
 // once started they ask for none.
 bool ThreadedScan::StartWorkers() {
-  const WorkerShares shares{key_, limits_, reader_, plan_.block, tags_, rooms_};
+  const WorkerShares shares{key_, limits_, input_, plan_.block, tags_, rooms_};
   try {
     workers_.reserve(static_cast<size_t>(plan_.workers));
     threads_.reserve(static_cast<size_t>(plan_.workers));
     for (int i = 0; rooms_.count() != 0 && i < plan_.workers; ++i) {
       workers_.push_back(std::make_unique<BlockWorker>(shares, i));
       BlockWorker* worker = workers_.back().get();
-      std::optional<std::thread> thread = runtime_.host.StartThread([this, worker] {
+      std::optional<std::thread> thread = support_.StartThread([this, worker] {
         start_.wait();
         worker->Run(plan_.workers);
       });
@@ -129,31 +123,34 @@ bool ThreadedScan::StartWorkers() {
 }
 
 void ThreadedScan::StopWorkers() {
-  runtime_.end.RegisterBackgroundWork(nullptr);
+  support_.WatchWorkers(nullptr);
   for (auto& worker : workers_) worker->slots().Stop();
   tags_.Stop();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
-void ThreadedScan::Run() {
-  runtime_.end.RegisterBackgroundWork(this);
-  if (!StartWorkers()) {
-    ScanRestInOrder(0, TagState{});
-    return;
-  }
+ScanStatus ThreadedScan::StopAt(ScanStatus status) {
+  StopWorkers();
+  return status;
+}
+
+ScanStatus ThreadedScan::Run() {
+  support_.WatchWorkers(this);
+  if (!StartWorkers()) return ScanRestInOrder(0, TagState{});
   for (uint64_t block = 0;; ++block) {
-    runtime_.end.TakeStopRequest();  // lines that workers found further ahead are dropped
+    support_.TakeStopRequest();  // lines that workers found further ahead are dropped
     BlockWorker& worker = WorkerOf(block);
     HandOver handed = worker.slots().AwaitHandOver(block);
     // A region that read the start of the next block counts only if the block reads whole;
     // otherwise reading in order meets the failure, after the lines before that block.
     if (handed.read.depends_on_next && NextReadFailed(block)) {
       StopWorkers();
-      ScanRestInOrder(handed.read.region_start, tag_);
-      return;
+      return ScanRestInOrder(handed.read.region_start, tag_);
     }
-    if (!TakeOutcome(worker, block, AwaitOutcome(worker, block, handed))) return;
+    if (std::optional<ScanStatus> end = TakeOutcome(worker, block, AwaitOutcome(worker, block, handed))) {
+      return *end;
+    }
     Release(block);
   }
 }
@@ -177,40 +174,35 @@ BlockOutcome ThreadedScan::AwaitOutcome(BlockWorker& worker, uint64_t block, Han
   return handed.outcome;
 }
 
-// Writes what the worker found in its block, or ends the scan there; false when it is over.
-bool ThreadedScan::TakeOutcome(BlockWorker& worker, uint64_t block, const BlockOutcome& outcome) {
+// Writes what the worker found in its block; nothing when the scan goes on, or how it ended.
+std::optional<ScanStatus> ThreadedScan::TakeOutcome(BlockWorker& worker, uint64_t block,
+                                                    const BlockOutcome& outcome) {
   switch (outcome.kind) {
     case Region::Kind::kPastEnd:
-      StopWorkers();
-      return false;
+      return StopAt(ScanStatus{});
     case Region::Kind::kReadFailure:
       // The region before read this block's first bytes; when only this read failed, the
       // failure is placed inside the line that runs into the block.
-      if (block != 0) RaiseReadFailure(outcome.read_error, true);
+      if (block != 0) return StopAt(ScanStatus::ReadFailed(outcome.read_error, true));
       // The first block's bytes before the bad spot hold lines of their own, which reading in
       // order writes before it meets the failure.
       [[fallthrough]];
     case Region::Kind::kTooLong:
       StopWorkers();
-      ScanRestInOrder(outcome.start, tag_);
-      return false;
+      return ScanRestInOrder(outcome.start, tag_);
     case Region::Kind::kNoLineStart:
-      return true;
+      return std::nullopt;
     case Region::Kind::kLines:
       break;
   }
   if (outcome.holds_kept_lines) WriteKept(worker);
-  if (outcome.rejected) {
-    StopWorkers();
-    CheckLine(runtime_, *outcome.rejected);
+  if (outcome.rejected) return StopAt(ScanStatus::LineTooLong(*outcome.rejected));
+  if (outcome.read_error != 0) {
+    return StopAt(ScanStatus::ReadFailed(outcome.read_error, outcome.inside_line));
   }
-  if (outcome.read_error != 0) RaiseReadFailure(outcome.read_error, outcome.inside_line);
-  if (outcome.text_ends) {
-    StopWorkers();
-    return false;
-  }
+  if (outcome.text_ends) return StopAt(ScanStatus{});
   if (outcome.tag_after.set) tag_ = outcome.tag_after;
-  return true;
+  return std::nullopt;
 }
 
 // Frees the block's slot, and its worker's kept lines when they were the block's; the block
@@ -220,41 +212,30 @@ void ThreadedScan::Release(uint64_t block) {
   rooms_.MarkWritten(block + 1);
 }
 
-// --- where the scan meets the run ------------------------------------------------------------
-
 // The tag before the worker's region is the one the regions written so far leave.
 void ThreadedScan::WriteKept(BlockWorker& worker) {
   KeptLines& kept = worker.kept_lines();
   if (worker.kept_lines_await_tag()) kept.FillStandInTags(tag_);
-  WriteKeptLines(runtime_, kept.bytes(), kept.windows());
-}
-
-void ThreadedScan::RaiseReadFailure(int error, bool inside_line) {
-  StopWorkers();
-  runtime_.end.SetStep(inside_line ? steps::kReadInputLine : steps::kTestEndOfInput);
-  runtime_.channels.RaiseReadFailure(kInputChannel, error);
+  support_.WriteKeptLines(kept.bytes(), kept.windows());
 }
 
 // The block scanner in this thread from a line start on, for a region too long to be read
 // apart, with reads at the blocks where reading in order makes them.
-void ThreadedScan::ScanRestInOrder(uint64_t start, const TagState& tag) {
-  InPlaceContextWriter output(runtime_);
+ScanStatus ThreadedScan::ScanRestInOrder(uint64_t start, const TagState& tag) {
+  ScanOutput& output = support_.InOrderOutput();
   ScanEngine engine(key_, limits_, output);
   engine.Restart(tag);
-  PositionedBlocks text(reader_, plan_.block, start);
-  ScanBlocks(runtime_, engine, output, [&] {
-    std::string_view bytes = text.NextBlock();
-    if (text.error() != 0) runtime_.channels.RaiseReadFailure(kInputChannel, text.error());
-    return bytes;
-  });
+  PositionedBlocks text(input_, plan_.block, start);
+  return ScanInOrder(engine, output, support_, text);
 }
 
 }  // namespace
 
-void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
-                    const ParallelPlan& plan) {
-  ThreadedScan scan(runtime, key, reader, plan);
-  scan.Run();
+ScanStatus ScanBlocksInParallel(std::string_view key, LineLimits limits,
+                                const PositionedSource& input, const ParallelPlan& plan,
+                                ParallelScanSupport& support) {
+  ThreadedScan scan(key, limits, input, plan, support);
+  return scan.Run();
 }
 
 }  // namespace varno1

@@ -6,26 +6,32 @@
 // a tag that is known only once the regions before it are scanned, so a worker first counts
 // the region's context lines and notes its last marker line, and only a region that has
 // context lines is scanned again, with the tag it is due, to keep them. The calling thread
-// writes the kept lines in the order of the regions and meets every failure in that order: a
-// line too long, a read that failed, a full disk, each after the context lines before it, at
-// the step where reading the text in order meets it. A worker whose blocks leave no context
-// lines runs many blocks ahead; one that keeps lines waits until they are written. The lines
-// are kept in rooms fewer than the workers, lent only to the next blocks to be written, so
-// that a worker whose block has none costs no room.
+// writes the kept lines in the order of the regions and stops at the first failure in that
+// order, after the context lines before it: a line too long or a read that failed is returned,
+// with what reading the text in order knows of it; a failed write is the writer's. A worker
+// whose blocks leave no context lines runs many blocks ahead; one that keeps lines waits until
+// they are written. The lines are kept in rooms fewer than the workers, lent only to the next
+// blocks to be written, so that a worker whose block has none costs no room.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <thread>
 
-#include "runtime/channels.h"
-#include "runtime/runtime.h"
+#include "scan/block_source.h"
+#include "scan/line_limits.h"
+#include "scan/scan_engine.h"
+#include "scan/scan_status.h"
 
 namespace varno1 {
 
 struct ParallelPlan {
   int workers = 2;        // at least 2: a region waits for the read of the block after it
-  size_t block = 0;       // the channel's block, for read failures at the blocks they hit
+  size_t block = 0;       // the input's block, for read failures at the blocks they hit
   size_t kept_limit = 0;  // the bytes of context lines a block keeps before it waits its turn
   // How many blocks, the next ones to be written, may keep context lines at once: fewer than
   // the workers bounds the memory, and workers whose blocks have none run ahead regardless.
@@ -33,11 +39,42 @@ struct ParallelPlan {
 };
 
 // The plan for a host that lets `readers` threads read at once (one per processor the process
-// may run on), and a file of `size` bytes when it is known: no more workers than blocks, a
-// processor left over for the calling thread, and no workers at all on fewer than four.
-ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size);
+// may run on), a file of `size` bytes when it is known, read in blocks of `block` bytes: no
+// more workers than blocks, a processor left over for the calling thread, and no workers at
+// all on fewer than four.
+ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block);
 
-void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
-                    const ParallelPlan& plan);
+// Stops the workers of a scan, whatever they are doing, and waits for them.
+class WorkerStop {
+ public:
+  virtual void StopWorkers() = 0;
+
+ protected:
+  ~WorkerStop() = default;
+};
+
+// What the scan on threads needs of the run around it, on the calling thread unless said.
+class ParallelScanSupport : public ScanTurns {
+ public:
+  // Starts `work` on a thread of its own; nothing when the system gives none.
+  virtual std::optional<std::thread> StartThread(std::function<void()> work) = 0;
+  // While `workers` is set, whatever ends the run stops them first; nullptr once they stopped.
+  virtual void WatchWorkers(WorkerStop* workers) = 0;
+  // Appends context lines kept by a worker, in their layout in a ContextRoom, to the output.
+  virtual void WriteKeptLines(std::string_view bytes, std::span<const uint8_t> windows) = 0;
+  // The output for the lines scanned in order on this thread, once the workers have stopped;
+  // asked for at most once.
+  virtual ScanOutput& InOrderOutput() = 0;
+
+ protected:
+  ~ParallelScanSupport() = default;
+};
+
+// Scans `input` from its start, with the context lines written in order through `support`, up
+// to the first failure in the order of the text, which is returned with the lines before it
+// written.
+ScanStatus ScanBlocksInParallel(std::string_view key, LineLimits limits,
+                                const PositionedSource& input, const ParallelPlan& plan,
+                                ParallelScanSupport& support);
 
 }  // namespace varno1

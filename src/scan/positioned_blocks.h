@@ -6,26 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
-#include "runtime/channels.h"
 #include "scan/block_source.h"
 
 namespace varno1 {
 
 class PositionedBlocks final : public BlockSource {
  public:
-  PositionedBlocks(const PositionedReader& reader, size_t block_size, uint64_t start);
-  std::string_view NextBlock() override;
-  int error() const override { return error_; }
+  PositionedBlocks(const PositionedSource& input, size_t block_size, uint64_t start);
+  // After a read that failed, the failure; then the end of the text.
+  BlockRead NextBlock() override;
 
  private:
-  PositionedReader reader_;
+  const PositionedSource& input_;
   size_t block_size_;
   std::unique_ptr<char[]> buffer_;
   uint64_t next_;
   bool ended_ = false;
-  int error_ = 0;
 };
 
 }  // namespace varno1

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/line_ends.h"
+
 namespace varno1 {
 namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 
 // Keys that can only match inside a line and hold no byte that ends or leaves the line are
 // searched in the block pass; a key with CR or NUL, an empty key or one that ends in a space
@@ -62,32 +61,50 @@ ScanEngine::ScanEngine(std::string_view key, LineLimits limits, ScanOutput& outp
       mode_(ModeFor(key)),
       classify_(ClassifierFor(mode_)),
       limits_(limits),
-      output_(&output),
       line_(new char[kMaxLineLength + 1]),
-      padded_(new char[kMaxScannedLine + 2 * kMargin]) {}
+      padded_(new char[kMaxScannedLine + 2 * kMargin]) {
+  Use(output);
+}
 
-void ScanEngine::Feed(std::string_view block) {
+ScanStatus ScanEngine::Feed(std::string_view block) {
+  if (!status_.ok()) return status_;
+  try {
+    return FeedBytes(block);
+  } catch (const LineRefused& refused) {
+    status_ = ScanStatus::LineTooLong(refused.length);
+    return status_;
+  }
+}
+
+ScanStatus ScanEngine::Finish() {
+  if (!status_.ok()) return status_;
+  try {
+    if (in_line_) CompleteCarriedLine();
+  } catch (const LineRefused& refused) {
+    status_ = ScanStatus::LineTooLong(refused.length);
+  }
+  return status_;
+}
+
+ScanStatus ScanEngine::FeedBytes(std::string_view block) {
   const char* p = block.data();
   const char* end = p + block.size();
   if (in_line_) p = CarryLine(p, end);
-  if (p == end) return;
+  if (p == end) return status_;
   const char* rest = p;
   switch (mode_) {
-    case KeyMode::kOneByte: rest = ScanRegion<KeyMode::kOneByte>(p, end); break;
-    case KeyMode::kLeadingPair: rest = ScanRegion<KeyMode::kLeadingPair>(p, end); break;
-    case KeyMode::kLineByLine: rest = ScanRegion<KeyMode::kLineByLine>(p, end); break;
+    case KeyMode::kOneByte: rest = ScanCompleteLines<KeyMode::kOneByte>(p, end); break;
+    case KeyMode::kLeadingPair: rest = ScanCompleteLines<KeyMode::kLeadingPair>(p, end); break;
+    case KeyMode::kLineByLine: rest = ScanCompleteLines<KeyMode::kLineByLine>(p, end); break;
   }
   CarryLine(rest, end);  // cannot complete: the pass judges every line end but the last byte
-}
-
-void ScanEngine::Finish() {
-  if (in_line_) CompleteCarriedLine();
+  return status_;
 }
 
 // Scans the complete lines of [begin, end) and returns where the unfinished last line starts.
 // The last byte is left to the carried line, so a CR found here always has a byte after it.
 template <KeyMode mode>
-const char* ScanEngine::ScanRegion(const char* begin, const char* end) {
+const char* ScanEngine::ScanCompleteLines(const char* begin, const char* end) {
   if (end - begin < 2) return begin;
   constexpr size_t kBatch = 64;  // chunks classified at a time: 4 KiB, their masks in L1
   std::array<ChunkMasks, kBatch> masks;
@@ -136,10 +153,10 @@ inline void ScanEngine::TakeChunk(LineState& line, const char* p, const ChunkMas
     }
     if (ends == 0) return;
     EndLine<mode>(line, p + __builtin_ctzll(ends));
-    // With one line end the last is the first, and the line it opens is already open: taken
-    // again rather than tested for, as one line end or more is a toss-up on prose.
+    // With one line end the last is the first, and the line it opens is already open: it is
+    // opened again rather than tested for, a branch that prose would often mispredict.
     const char* last = p + 63 - __builtin_clzll(ends);
-    line = LineState{last + 1 + (last[1] == kLf)};
+    line = LineState{AfterLineEnd(last)};
     return;
   }
   for (uint64_t all = ends | keys; all != 0; all &= all - 1) {
@@ -158,7 +175,7 @@ template <KeyMode mode>
 inline void ScanEngine::TakeByte(LineState& line, const char* p, const char* end) {
   char c = *p;
   if (c == kCr) {
-    if (p != line.start && p[-1] == kLf) return;  // LF CR is line content
+    if (p != line.start && CrIsLineContent(p[-1])) return;
     EndLine<mode>(line, p);
   } else if (c == '\0') {
     line.has_nul = true;
@@ -172,12 +189,12 @@ template <KeyMode mode>
 inline void ScanEngine::EndLine(LineState& line, const char* cr) {
   size_t length = static_cast<size_t>(cr - line.start);
   if (mode == KeyMode::kLineByLine || line.hits != 0 || line.has_nul ||
-      length > limits_.scanned) {
+      length > limits_.longest_scanned) {
     FinishLine(line, cr);
   } else if (*line.start == kMarkerByte) {  // an empty line starts with its CR
     SetTagFrom(std::string_view(line.start, length));
   }
-  line = LineState{cr + 1 + (cr[1] == kLf)};
+  line = LineState{AfterLineEnd(cr)};
 }
 
 // The key's first bytes at p: an occurrence when it is aligned and the rest of the key follows.
@@ -207,13 +224,13 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
     size_t kept = 0;
     for (const char* p = line.start; p != line_end; ++p) {
       if (*p == '\0') continue;
-      if (kept == limits_.read) output_->RejectLine(kept + 1);
+      if (kept == limits_.longest_read) RefuseLine(kept + 1);
       compacted[kept++] = *p;
     }
     ScanLine(std::string_view(compacted, kept));
     return;
   }
-  if (line.too_many_hits || mode_ == KeyMode::kLineByLine || length > limits_.scanned) {
+  if (line.too_many_hits || mode_ == KeyMode::kLineByLine || length > limits_.longest_scanned) {
     ScanLine(std::string_view(line.start, length));
     return;
   }
@@ -222,15 +239,17 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
 }
 
 // The context line of the occurrence at `offset` (0-based, even) of a line, taken from the line
-// itself and assembled in the output's room when it offers one.
+// itself and assembled in the output's room when it has space for it.
 void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
-  if (output_->counting) {
-    ++output_->counted;
+  ContextRoom& room = *room_;
+  if (room.count_only) {
+    ++room.counted;
     return;
   }
   size_t size = std::min(WindowWidth(), length + 2 * kMargin - offset);
-  char* out = output_->room;
-  if (static_cast<size_t>(output_->room_end - out) < kWindowLength + 2) {
+  char* out = room.next;
+  if (static_cast<size_t>(room.end - out) < ContextRoom::kLongestLine ||
+      (room.window_sizes != nullptr && room.window_sizes == room.window_sizes_end)) {
     AssembleWindow(window_.data(), line, length, offset, size);
     output_->WriteContextLine(std::string_view(window_.data(), size), Tag());
     return;
@@ -241,11 +260,11 @@ void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
     std::memcpy(out, tag_.data(), kTagLength);
     out += kTagLength;
   }
-  out[0] = '\r';
-  out[1] = '\n';
-  output_->room = out + 2;
-  if (output_->window_sizes != nullptr) {
-    *output_->window_sizes++ = static_cast<uint8_t>(size | (tagged_ ? ScanOutput::kTagFollows : 0));
+  out[0] = kCr;
+  out[1] = kLf;
+  room.next = out + 2;
+  if (room.window_sizes != nullptr) {
+    *room.window_sizes++ = static_cast<uint8_t>(size | (tagged_ ? ContextRoom::kTagFollows : 0));
   }
 }
 
@@ -294,10 +313,10 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
       p = SkipNuls(p, end);
       continue;
     }
-    if (last_taken_ != kLf) {
-      pending_cr_ = true;
+    if (CrIsLineContent(last_taken_)) {
+      TakeContent(p, 1);
     } else {
-      TakeContent(p, 1);  // a CR after a LF is line content
+      pending_cr_ = true;
     }
     ++p;
   }
@@ -306,8 +325,8 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
 
 // Line content for the carried line, with the reading limit watched at the byte that passes it.
 void ScanEngine::TakeContent(const char* bytes, size_t size) {
-  if (line_length_ <= limits_.read && size > limits_.read - line_length_) {
-    output_->RejectLine(limits_.read + 1);
+  if (line_length_ <= limits_.longest_read && size > limits_.longest_read - line_length_) {
+    RefuseLine(limits_.longest_read + 1);
   }
   if (line_length_ <= kMaxLineLength) {
     size_t kept = std::min(size, kMaxLineLength + 1 - line_length_);
@@ -327,9 +346,8 @@ void ScanEngine::CompleteCarriedLine() {
 
 // The literal way for one line: the marker test, the padded copy and the key searched in it.
 void ScanEngine::ScanLine(std::string_view line) {
-  if (line.size() > limits_.scanned) {
-    output_->RejectLine(std::min(line.size(), limits_.read + 1));
-    if (line.size() > kMaxScannedLine) return;
+  if (line.size() > limits_.longest_scanned) {
+    RefuseLine(std::min(line.size(), limits_.longest_read + 1));
   }
   if (IsMarkerLine(line)) SetTagFrom(line);
   PadLine(line, padded_.get());
@@ -339,12 +357,18 @@ void ScanEngine::ScanLine(std::string_view line) {
   });
 }
 
-void ScanEngine::Restart(const TagState& tag, ScanOutput& output) {
+void ScanEngine::Use(ScanOutput& output) {
   output_ = &output;
+  room_ = output.room() != nullptr ? output.room() : &no_room_;
+}
+
+void ScanEngine::Restart(const TagState& tag, ScanOutput& output) {
+  Use(output);
   Restart(tag);
 }
 
 void ScanEngine::Restart(const TagState& tag) {
+  status_ = ScanStatus{};
   in_line_ = pending_cr_ = false;
   last_taken_ = 0;
   line_length_ = 0;

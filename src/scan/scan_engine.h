@@ -16,40 +16,53 @@
 #include "scan/chunk_masks.h"
 #include "scan/line_limits.h"
 #include "scan/padded_line.h"
+#include "scan/scan_status.h"
 
 namespace varno1 {
+
+// Where an output lets the engine assemble context lines in place, with their line ends. The
+// engine puts a whole context line at `next` only while one of the longest fits before `end`,
+// and then, when `window_sizes` is set, notes the size of its window there (with kTagFollows
+// when a tag follows it) only while that is before `window_sizes_end`; it moves both on. A
+// line that does not fit goes to WriteContextLine. A room that counts only takes no lines:
+// the engine counts those it would write in `counted` (those of a line scanned the literal
+// way still come to WriteContextLine).
+struct ContextRoom {
+  char* next = nullptr;
+  char* end = nullptr;
+  uint8_t* window_sizes = nullptr;
+  uint8_t* window_sizes_end = nullptr;
+  bool count_only = false;
+  size_t counted = 0;
+
+  static constexpr uint8_t kTagFollows = 0x80;
+  static constexpr size_t kLongestLine = kWindowLength + 2;
+  // The length of a context line put in a room, from the note of its window's size.
+  static constexpr size_t LineLength(uint8_t window_size) {
+    return (window_size & ~kTagFollows) + ((window_size & kTagFollows) != 0 ? kTagLength : 0) + 2;
+  }
+};
 
 // Where the engine's results go.
 class ScanOutput {
  public:
-  // A line longer than `LineLimits::scanned`, once it is complete or, beyond
-  // `LineLimits::read`, as soon as that is known: ends the run with the error that reading
-  // and padding it would give. The engine relies on it not returning for such a line.
-  virtual void RejectLine(size_t length) = 0;
   // One context line: the window, then the tag (empty before the first marker line).
   virtual void WriteContextLine(std::string_view window, std::string_view tag) = 0;
-
   // Counts what was assembled in the room as written; due before anything that may end the run.
   virtual void Commit() {}
   // A marker line has just set the tag, before its own context lines.
   virtual void MarkerLine() {}
 
-  // Where context lines may be assembled in place, with their line ends: the engine writes
-  // from `room` on while a whole context line fits before `room_end`, and moves `room` past it.
-  // Empty unless the output offers it.
-  char* room = nullptr;
-  char* room_end = nullptr;
-  // When set, the engine notes here, for each context line it assembles in the room, the size
-  // of its window, with kTagFollows when a tag follows it, and moves the pointer on.
-  uint8_t* window_sizes = nullptr;
-  static constexpr uint8_t kTagFollows = 0x80;
-  // Only how many context lines there are is wanted: they are counted in `counted` and not
-  // assembled (those of a line scanned the literal way still come to WriteContextLine).
-  bool counting = false;
-  size_t counted = 0;
+  // The room the output offers, taken by the engine when it starts on this output; nothing
+  // when it offers none.
+  ContextRoom* room() const { return room_; }
 
  protected:
+  explicit ScanOutput(ContextRoom* room = nullptr) : room_(room) {}
   ~ScanOutput() = default;
+
+ private:
+  ContextRoom* room_;
 };
 
 // The tag as a text so far left it: unset before the first marker line.
@@ -64,10 +77,13 @@ class ScanEngine {
   ScanEngine(const ScanEngine&) = delete;
   ScanEngine& operator=(const ScanEngine&) = delete;
 
-  // The next bytes of the text, in order; lines may run across blocks.
-  void Feed(std::string_view block);
+  // The next bytes of the text, in order; lines may run across blocks. A line longer than
+  // `LineLimits::longest_scanned` stops the engine, once the line is complete or, beyond
+  // `longest_read`, as soon as that is known, with nothing written of it or after it; each
+  // call after that returns the same status.
+  ScanStatus Feed(std::string_view block);
   // The text has ended: a last line without a line end is scanned now.
-  void Finish();
+  ScanStatus Finish();
   // True while bytes of an unfinished line are held (the next read belongs to that line).
   bool InsideLine() const { return in_line_; }
 
@@ -83,8 +99,13 @@ class ScanEngine {
   static constexpr size_t kMaxHitsPerLine = 4096;
   struct LineState;
 
+  struct LineRefused {
+    size_t length;
+  };
+
+  ScanStatus FeedBytes(std::string_view block);
   template <KeyMode mode>
-  const char* ScanRegion(const char* begin, const char* end);
+  const char* ScanCompleteLines(const char* begin, const char* end);
   template <KeyMode mode>
   void TakeChunk(LineState& line, const char* p, const ChunkMasks& masks, const char* end);
   template <KeyMode mode>
@@ -101,6 +122,8 @@ class ScanEngine {
   void CompleteCarriedLine();
   void ScanLine(std::string_view line);
   void SetTagFrom(std::string_view line);
+  [[noreturn]] static void RefuseLine(size_t length) { throw LineRefused{length}; }
+  void Use(ScanOutput& output);
   std::string_view Tag() const { return tagged_ ? std::string_view(tag_.data(), kTagLength) : ""; }
   size_t WindowWidth() const { return tagged_ ? kTaggedWindowLength : kWindowLength; }
 
@@ -108,7 +131,10 @@ class ScanEngine {
   KeyMode mode_;
   ClassifyChunks classify_;
   LineLimits limits_;
-  ScanOutput* output_;
+  ScanOutput* output_ = nullptr;
+  ContextRoom* room_ = nullptr;  // the output's, or `no_room_`
+  ContextRoom no_room_;
+  ScanStatus status_;
 
   std::array<char, kTagLength> tag_{};
   bool tagged_ = false;

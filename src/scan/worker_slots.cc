@@ -32,7 +32,7 @@ bool WorkerSlots::TakeUp(uint64_t block) {
   return AwaitForWorkerLooking(take_up, interval);
 }
 
-void WorkerSlots::PublishRead(uint64_t block, const BlockRead& read) {
+void WorkerSlots::PublishRead(uint64_t block, const ReadOfBlock& read) {
   {
     std::lock_guard<std::mutex> hold(lock_);
     Slot& slot = SlotOf(block);
@@ -85,7 +85,7 @@ HandOver WorkerSlots::AwaitHandOver(uint64_t block) {
   return handed;
 }
 
-BlockRead WorkerSlots::AwaitRead(uint64_t block) {
+ReadOfBlock WorkerSlots::AwaitRead(uint64_t block) {
   std::unique_lock<std::mutex> hold(lock_);
   const Slot& slot = SlotOf(block);
   AwaitForWriter(hold, [&] { return slot.block == block && slot.read_known; });

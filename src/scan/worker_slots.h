@@ -44,7 +44,7 @@ struct BlockOutcome {
 };
 
 // The block's own read, known before the block is scanned.
-struct BlockRead {
+struct ReadOfBlock {
   bool failed = false;
   // The region took bytes of the next block short of the end of the file, which count only
   // when that block reads whole.
@@ -54,7 +54,7 @@ struct BlockRead {
 
 // What the writer finds when the worker hands the block over.
 struct HandOver {
-  BlockRead read;
+  ReadOfBlock read;
   bool done = false;     // the outcome is there; otherwise the kept lines are full
   BlockOutcome outcome;  // when done
 };
@@ -71,7 +71,7 @@ class WorkerSlots {
   // Takes up `block` once its slot is free and the kept lines of the worker's block before
   // are written; false once stopped.
   bool TakeUp(uint64_t block);
-  void PublishRead(uint64_t block, const BlockRead& read);
+  void PublishRead(uint64_t block, const ReadOfBlock& read);
   // The worker's kept lines are full: hands them to the writer and waits until it has written
   // them; false once stopped.
   bool HandOverFull(uint64_t block);
@@ -86,7 +86,7 @@ class WorkerSlots {
   // Waits until the worker hands `block` over: with its kept lines full, or done.
   HandOver AwaitHandOver(uint64_t block);
   // Waits until the block's own read is known.
-  BlockRead AwaitRead(uint64_t block);
+  ReadOfBlock AwaitRead(uint64_t block);
   void ResumeAfterWrite(uint64_t block);
   void Release(uint64_t block);
 
@@ -99,7 +99,7 @@ class WorkerSlots {
     uint64_t block = UINT64_MAX;
     Phase phase = Phase::kFree;
     bool read_known = false;
-    BlockRead read;
+    ReadOfBlock read;
     BlockOutcome outcome;
   };
 

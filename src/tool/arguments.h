@@ -22,8 +22,8 @@ ByteString ReadCommandTail(std::string_view raw, const TextStorage& storage);
 // The three words of the tail, taken at spaces and commas; whatever follows is ignored.
 Arguments TakeArguments(ByteString tail);
 
-// The banner: an empty line, "VARNO1IN " and the tail, an empty line. The tail is read once
-// "VARNO1IN " stands on the screen, as the original did.
+// The banner: an empty line, "VARNO1IN " and the tail, an empty line. The tail is read only
+// once "VARNO1IN " stands on the screen.
 void WriteBanner(Console& console, host::Host& host, const TextStorage& storage);
 void WriteUsage(Console& console);
 

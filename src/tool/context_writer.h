@@ -12,11 +12,10 @@ namespace varno1 {
 
 class InPlaceContextWriter final : public ScanOutput {
  public:
-  explicit InPlaceContextWriter(Runtime& runtime) : runtime_(runtime) {}
+  explicit InPlaceContextWriter(Runtime& runtime) : ScanOutput(&room_), runtime_(runtime) {}
   InPlaceContextWriter(const InPlaceContextWriter&) = delete;
   InPlaceContextWriter& operator=(const InPlaceContextWriter&) = delete;
 
-  void RejectLine(size_t length) override;
   void WriteContextLine(std::string_view window, std::string_view tag) override;
   void Commit() override;
 
@@ -25,6 +24,7 @@ class InPlaceContextWriter final : public ScanOutput {
   void Put(std::string_view bytes, Step step);
 
   Runtime& runtime_;
+  ContextRoom room_;  // the free part of the channel's buffer that the engine has not taken
   char* start_ = nullptr;  // the start of the room, as far as it is not yet committed
   // Where the context line being put began, or `start_` when it began in an earlier room.
   char* line_start_ = nullptr;

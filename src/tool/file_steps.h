@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tool/arguments.h"
+#include "tool/steps.h"
 #include "runtime/runtime.h"
 
 namespace varno1 {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "tool/hex.h"
+#include "tool/steps.h"
 #include "runtime/errors.h"
 #include "runtime/prompt.h"
 

@@ -1,11 +1,15 @@
 #include "tool/scan.h"
 
+#include "scan/block_source.h"
+#include "scan/line_limits.h"
+#include "scan/parallel_scan.h"
+#include "scan/scan_engine.h"
 #include "tool/context_output.h"
 #include "tool/context_writer.h"
-#include "scan/parallel_scan.h"
-#include "scan/scan_blocks.h"
-#include "scan/scan_engine.h"
-#include "scan/scan_reference.h"
+#include "tool/line_checks.h"
+#include "tool/line_scan.h"
+#include "tool/run_turns.h"
+#include "tool/threaded_scan.h"
 
 namespace varno1 {
 namespace {
@@ -14,7 +18,6 @@ namespace {
 class ChannelOutput final : public ScanOutput {
  public:
   explicit ChannelOutput(Runtime& runtime) : runtime_(runtime) {}
-  void RejectLine(size_t length) override { CheckLine(runtime_, length); }
   void WriteContextLine(std::string_view window, std::string_view tag) override {
     varno1::WriteContextLine(runtime_, window, tag);
   }
@@ -23,9 +26,21 @@ class ChannelOutput final : public ScanOutput {
   Runtime& runtime_;
 };
 
+// The input channel's bytes a buffer at a time; a failed read ends the run in the channel.
+class ChannelBlocks final : public BlockSource {
+ public:
+  explicit ChannelBlocks(Channels& channels) : channels_(channels) {}
+  BlockRead NextBlock() override { return {channels_.ReadBlock(kInputChannel)}; }
+
+ private:
+  Channels& channels_;
+};
+
 void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
-  ScanEngine engine(key, LineLimitsFor(runtime.storage), output);
-  ScanBlocks(runtime, engine, output, [&] { return runtime.channels.ReadBlock(kInputChannel); });
+  ScanEngine engine(key, LineLimitsFor(runtime.storage.budget()), output);
+  RunTurns turns(runtime);
+  ChannelBlocks blocks(runtime.channels);
+  ReportScanFailure(runtime, ScanInOrder(engine, output, turns, blocks));
 }
 
 // Where the host lets several threads read at once and the input has two blocks or more.
@@ -34,7 +49,7 @@ bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
   if (readers < 2) return false;
   std::optional<PositionedReader> reader = runtime.channels.PositionedReading(kInputChannel);
   if (!reader) return false;
-  ParallelPlan plan = DefaultParallelPlan(readers, reader->size());
+  ParallelPlan plan = DefaultParallelPlan(readers, reader->size(), Channels::DiskBlockSize());
   if (plan.workers < 2) return false;
   ScanInParallel(runtime, key, *reader, plan);
   return true;

@@ -1,5 +1,5 @@
 // Where a block's own lines begin: only after a CR that ends a line whatever came before it.
-#include "scan/block_region.h"
+#include "text/line_ends.h"
 
 #include <gtest/gtest.h>
 

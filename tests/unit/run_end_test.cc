@@ -7,6 +7,7 @@
 
 #include "runtime/console.h"
 #include "runtime/messages.h"
+#include "tool/steps.h"
 #include "unit/fake_host.h"
 
 namespace varno1 {

@@ -21,8 +21,9 @@
 #include "scan/line_limits.h"
 #include "scan/padded_line.h"
 #include "scan/parallel_scan.h"
+#include "tool/line_scan.h"
 #include "tool/scan.h"
-#include "scan/scan_reference.h"
+#include "tool/threaded_scan.h"
 #include "runtime/runtime.h"
 #include "unit/fake_host.h"
 #include "unit/scratch_dir.h"
@@ -251,7 +252,7 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
   // Three workers with a room each, and five sharing two small rooms, whose blocks wait for
   // room when the failure stops the scan.
-  for (ParallelPlan plan : {DefaultParallelPlan(4, std::nullopt),
+  for (ParallelPlan plan : {DefaultParallelPlan(4, std::nullopt, Channels::DiskBlockSize()),
                             ParallelPlan{5, static_cast<size_t>(block), 4096, 2}}) {
     for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1,
                         block + 5000, 2 * block, 2 * block + 200000, 3 * block + 9}) {

@@ -3,6 +3,7 @@
 // sizes, and against context lines written out by hand.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,14 +16,9 @@
 namespace varno1 {
 namespace {
 
-struct LineRejected {
-  size_t length;
-};
-
 class RecordingOutput final : public ScanOutput {
  public:
   std::vector<std::string> lines;
-  void RejectLine(size_t length) override { throw LineRejected{length}; }
   void WriteContextLine(std::string_view window, std::string_view tag) override {
     lines.push_back(std::string(window) + std::string(tag));
   }
@@ -39,10 +35,10 @@ std::vector<std::string> RunEngine(std::string_view key, std::string_view text,
   size_t at = 0;
   for (size_t i = 0; at < text.size(); ++i) {
     size_t size = std::min(block_sizes[i % block_sizes.size()], text.size() - at);
-    engine.Feed(text.substr(at, size));
+    EXPECT_TRUE(engine.Feed(text.substr(at, size)).ok());
     at += size;
   }
-  engine.Finish();
+  EXPECT_TRUE(engine.Finish().ok());
   return output.lines;
 }
 
@@ -237,6 +233,48 @@ struct LimitCase {
 
 class EngineLimits : public ::testing::TestWithParam<LimitCase> {};
 
+// An output's room takes context lines only within its bounds, of bytes and of notes of window
+// sizes; the lines past them come to WriteContextLine, in order, none lost.
+TEST(Engine, LinesPastTheRoomsBoundsComeToTheOutput) {
+  class RoomOutput final : public ScanOutput {
+   public:
+    explicit RoomOutput(ContextRoom& room) : ScanOutput(&room) {}
+    std::string written;
+    void WriteContextLine(std::string_view window, std::string_view tag) override {
+      written += std::string(window) + std::string(tag) + "\r\n";
+    }
+  };
+  const std::string text = "XYXYXYXYXY\r\nXY\r\n";
+  std::string expected;
+  for (const std::string& line : RunEngine("XY", text, {65536})) expected += line + "\r\n";
+  const struct {
+    size_t bytes;
+    std::optional<size_t> notes;  // nothing: no notes wanted
+    size_t in_room;
+  } cases[] = {{1000, std::nullopt, 6}, {1000, 2, 2}, {1000, 0, 0}, {100, 10, 1}, {81, 10, 0}};
+  for (const auto& c : cases) {
+    std::vector<char> bytes(c.bytes);
+    std::vector<uint8_t> notes(c.notes.value_or(0) + 1, 0xEE);  // one past the bound, to watch
+    ContextRoom room{bytes.data(), bytes.data() + bytes.size()};
+    if (c.notes) room.window_sizes = notes.data(), room.window_sizes_end = notes.data() + *c.notes;
+    RoomOutput output(room);
+    ScanEngine engine("XY", kFullLimits, output);
+    ASSERT_TRUE(engine.Feed(text).ok());
+    ASSERT_TRUE(engine.Finish().ok());
+    std::string in_room(bytes.data(), static_cast<size_t>(room.next - bytes.data()));
+    EXPECT_EQ(in_room + output.written, expected) << c.bytes;
+    size_t lines_in_room = 0;
+    for (size_t at = in_room.find('\n'); at != std::string::npos; at = in_room.find('\n', at + 1)) {
+      ++lines_in_room;
+    }
+    EXPECT_EQ(lines_in_room, c.in_room) << c.bytes;
+    if (c.notes) {
+      EXPECT_EQ(room.window_sizes - notes.data(), static_cast<ptrdiff_t>(c.in_room));
+      EXPECT_EQ(notes[*c.notes], 0xEE) << "a note past the bound";
+    }
+  }
+}
+
 // A line too long is rejected before its own context lines, after those of earlier lines,
 // and as soon as it is longer than reading allows, however it is split into blocks. NUL bytes
 // in the line do not count.
@@ -250,18 +288,24 @@ TEST_P(EngineLimits, RejectsLinesBeyondTheLimitsAfterEarlierOutput) {
     for (const std::vector<size_t>& split : {std::vector<size_t>{65536}, {1}, {33}, {40}}) {
       RecordingOutput output;
       ScanEngine engine("XY", kSmall, output);
-      try {
-        for (size_t at = 0; at < text.size(); at += split[0]) {
-          engine.Feed(std::string_view(text).substr(at, split[0]));
-        }
-        engine.Finish();
-        EXPECT_FALSE(c.rejected);
-        EXPECT_EQ(output.lines.size(), 2u);
-      } catch (const LineRejected& rejected) {
-        EXPECT_TRUE(c.rejected);
-        EXPECT_EQ(rejected.length, c.reported);
-        EXPECT_EQ(output.lines.size(), 1u);  // the first line's only
+      ScanStatus status;
+      for (size_t at = 0; status.ok() && at < text.size(); at += split[0]) {
+        status = engine.Feed(std::string_view(text).substr(at, split[0]));
       }
+      if (status.ok()) status = engine.Finish();
+      if (!c.rejected) {
+        EXPECT_TRUE(status.ok());
+        EXPECT_EQ(output.lines.size(), 2u);
+        continue;
+      }
+      EXPECT_EQ(status.kind, ScanStatus::Kind::kLineTooLong);
+      EXPECT_EQ(status.line_length, c.reported);
+      EXPECT_EQ(output.lines.size(), 1u);  // the first line's only
+      // The engine stays stopped: nothing more is scanned.
+      ScanStatus again = engine.Feed("XY\r\n");
+      EXPECT_EQ(again.line_length, c.reported);
+      EXPECT_EQ(engine.Finish().line_length, c.reported);
+      EXPECT_EQ(output.lines.size(), 1u);
     }
   }
 }

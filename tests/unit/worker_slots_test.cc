@@ -88,7 +88,7 @@ TEST(WorkerSlotsTest, AwaitsTheReadOfTheBlockAskedFor) {
     }
   });
   // Block kSlots takes the slot of block 0, whose read failed.
-  BlockRead read = slots.AwaitRead(WorkerSlots::kSlots);
+  ReadOfBlock read = slots.AwaitRead(WorkerSlots::kSlots);
   EXPECT_FALSE(read.failed);
   EXPECT_EQ(read.region_start, 100 * WorkerSlots::kSlots);
   worker.join();

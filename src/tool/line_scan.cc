@@ -1,7 +1,7 @@
-#include "scan/scan_reference.h"
+#include "tool/line_scan.h"
 
 #include "tool/context_output.h"
-#include "scan/line_limits.h"
+#include "tool/line_checks.h"
 #include "scan/padded_line.h"
 
 namespace varno1 {

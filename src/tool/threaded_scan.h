@@ -1,0 +1,15 @@
+// The scan of an input disk file on several threads, into an output disk file.
+#pragma once
+
+#include "runtime/channels.h"
+#include "runtime/runtime.h"
+#include "scan/parallel_scan.h"
+
+namespace varno1 {
+
+// Scans the input channel's file through `reader` with the workers of `plan`, its context lines
+// appended to the output channel; a failure ends the run as reading the text in order meets it.
+void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
+                    const ParallelPlan& plan);
+
+}  // namespace varno1
