@@ -101,7 +101,9 @@ void Channels::CheckNewChannel(std::string_view name, int channel) {
 Channels::Record* Channels::AddRecord(int channel, Mode mode, int handle, Device device, bool character_device,
                                      bool stream) {
   auto* record = new (std::nothrow) Record;
-  size_t size = character_device && !stream ? 1 : kDiskBlock;
+  size_t size = character_device && !stream ? 1
+                : !character_device && mode != Mode::kReading ? host_.DiskWriteBlock(kDiskBlock)
+                                                              : kDiskBlock;
   uint8_t* buffer = record != nullptr ? new (kBufferAlignment, std::nothrow) uint8_t[size] : nullptr;
   if (buffer == nullptr) {
     delete record;
@@ -587,6 +589,8 @@ void Channels::WriteOut(Record* record, std::string_view more, bool closing) {
 }
 
 size_t Channels::WaitingBytes(int channel) { return WritableRecord(channel)->position; }
+
+size_t Channels::BufferSize(int channel) { return WritableRecord(channel)->buffer_size; }
 
 void Channels::WriteFullBuffer(int channel, std::string_view more, size_t open_tail) {
   Record* record = WritableRecord(channel);

@@ -162,17 +162,19 @@ TEST(DiskFull, LargeTextKeepsEveryByteTheSystemTook) {
 TEST(DiskFull, OutputKeepsEveryByteTheSystemTook) {
   std::string input;
   std::vector<std::string> lines;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 14000; ++i) {
     lines.push_back("XY" + std::to_string(i));
     input += lines.back() + "\r\n";
   }
-  // About 400 000 bytes: three 128 KiB blocks go out during the scan, the rest at closing.
+  // One block of input, about 1 150 000 bytes of output: two 512 KiB buffers go out during the
+  // scan, the rest at closing.
   const std::string all = ContextsOf(lines);
+  const long after_the_scan_writes = static_cast<long>(all.size()) - 40000;
   struct Case {
     long limit;
     std::string location;  // the write that met the limit: a window during the scan, or closing
   };
-  for (const Case& c : {Case{395000, "0248"}, Case{1000, "020F"}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
+  for (const Case& c : {Case{after_the_scan_writes, "0248"}, Case{1000, "020F"}, Case{static_cast<long>(all.size()) - 1, "0248"}}) {
     TempDir dir;
     dir.Write("in.txt", input);
     ToolResult result = Scan(dir, c.limit);
