@@ -745,7 +745,7 @@ std::optional<int> QuotaProcessors() {
 // smaller pieces of memory around it, and the writes end at line ends: 128 KiB writes of a
 // frequent key's context lines cost a third more than writes of whole pages. Fewer, larger
 // writes leave fewer such edges.
-size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 512 * 1024); }
+size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
 
 int PosixHost::ConcurrentReaders() {
   cpu_set_t allowed;

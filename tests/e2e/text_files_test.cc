@@ -166,8 +166,8 @@ TEST(DiskFull, OutputKeepsEveryByteTheSystemTook) {
     lines.push_back("XY" + std::to_string(i));
     input += lines.back() + "\r\n";
   }
-  // One block of input, about 1 150 000 bytes of output: two 512 KiB buffers go out during the
-  // scan, the rest at closing.
+  // One block of input, about 1 150 000 bytes of output: two of the host's 384 KiB buffers go
+  // out during the scan, the rest at closing.
   const std::string all = ContextsOf(lines);
   const long after_the_scan_writes = static_cast<long>(all.size()) - 40000;
   struct Case {
