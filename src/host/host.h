@@ -185,6 +185,8 @@ class Host {
   // lock, so that a program using either kind sees it taken. EAGAIN when another holds either;
   // a file system that keeps no locks gives success. Closing the descriptor lets them go.
   virtual SysResult LockFile(int fd) = 0;
+  // The buffer for writes to a disk file, given the block that disk files otherwise move in.
+  virtual size_t DiskWriteBlock(size_t block) { return block; }
   // How many threads may read files at once through ReadFileAt.
   virtual int ConcurrentReaders() { return 1; }
   // Runs `work` on a thread of its own; nothing when the system has no room for another.

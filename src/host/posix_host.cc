@@ -177,6 +177,15 @@ bool IsStream(int fd, const struct stat& st) {
   return S_ISCHR(st.st_mode) && !isatty(fd) && !IsPrinter(st);
 }
 
+// A pipe holds 64 KiB by default: a writer of larger pieces then waits for every read, and
+// the two processes take turns, each waking the other. A larger pipe lets the writer run ahead
+// while the scan reads. The system may refuse (a user's limit on pipe memory): the pipe stays.
+void EnlargePipe(int fd) {
+  constexpr int kPipeBytes = 1024 * 1024;
+  int size = fcntl(fd, F_GETPIPE_SZ);
+  if (size >= 0 && size < kPipeBytes) fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+}
+
 // A run that a signal is ending waits for no reader that has stopped reading: from then on a
 // stream takes what it has room for at once. True when `fd` is such a stream.
 bool StopWaitingForReader(int fd) {
@@ -555,7 +564,11 @@ SysResult PosixHost::OpenFile(const std::string& path, Access access) {
               : access == Access::kWrite ? O_WRONLY
                                          : O_RDWR;
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return OpenWaiting(path, flags);
+  if (stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    SysResult opened = OpenWaiting(path, flags);
+    if (opened.ok() && access == Access::kRead) EnlargePipe(static_cast<int>(opened.value));
+    return opened;
+  }
   int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return SysResult::Error(errno);
   int status = fcntl(fd, F_GETFL);
@@ -728,6 +741,12 @@ std::optional<int> QuotaProcessors() {
 
 // The processors the process may run on: its affinity mask, and its control groups' CPU
 // quota; pread is safe from any number of threads.
+// Each write into the page cache that starts or ends inside a page makes the file system take
+// smaller pieces of memory around it, and the writes end at line ends: 128 KiB writes of a
+// frequent key's context lines cost a third more than writes of whole pages. Fewer, larger
+// writes leave fewer such edges.
+size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
+
 int PosixHost::ConcurrentReaders() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);

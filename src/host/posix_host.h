@@ -54,6 +54,7 @@ class PosixHost final : public Host {
   SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) override;
   SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces) override;
   SysResult LockFile(int fd) override;
+  size_t DiskWriteBlock(size_t block) override;
   int ConcurrentReaders() override;
   SysResult SeekFile(int fd, int64_t offset, Whence whence) override;
   SysResult CloseFile(int fd) override;

@@ -26,7 +26,8 @@ struct ChannelRecord {
   };
 
   // A record with a buffer for its kind of file; nothing when the system has no memory for it.
-  static std::unique_ptr<ChannelRecord> Make(bool character_device, bool stream);
+  // `block` is what one system call moves, for a file that does not move a byte per call.
+  static std::unique_ptr<ChannelRecord> Make(bool character_device, bool stream, size_t block);
 
   bool writing() const { return mode != ChannelMode::kReading; }
   bool disk_file() const { return !character_device; }

@@ -89,6 +89,8 @@ void Channels::WriteOut(ChannelRecord& record, std::string_view more, bool closi
 
 size_t Channels::WaitingBytes(int channel) { return WritableRecord(channel).waiting; }
 
+size_t Channels::BufferSize(int channel) { return WritableRecord(channel).buffer_size; }
+
 void Channels::WriteFullBuffer(int channel, std::string_view more, size_t open_tail) {
   ChannelRecord& record = WritableRecord(channel);
   open_tail = std::min(open_tail, more.size());

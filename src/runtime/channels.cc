@@ -32,7 +32,11 @@ void Channels::CheckNewChannel(std::string_view name, int channel) {
 // channel.
 ChannelRecord& Channels::AddRecord(int channel, ChannelMode mode, int handle, Device device,
                                    bool character_device, bool stream) {
-  std::unique_ptr<ChannelRecord> record = ChannelRecord::Make(character_device, stream);
+  // Disk files are written in the host's block for them, which may be larger than a read's.
+  const size_t block = !character_device && mode != ChannelMode::kReading
+                           ? host_.DiskWriteBlock(kChannelBlockSize)
+                           : kChannelBlockSize;
+  std::unique_ptr<ChannelRecord> record = ChannelRecord::Make(character_device, stream, block);
   if (record == nullptr) {
     if (handle >= 0) host_.CloseFile(handle);
     end_.RaiseError(kOutOfMemory);

@@ -68,14 +68,15 @@ class Channels final : public ChannelCloser {
   std::optional<PositionedReader> PositionedReading(int channel);
   // Ends the run with the failure of a read on this channel, as reading it in order would.
   [[noreturn]] void RaiseReadFailure(int channel, int system_error);
-  // The size of a disk file's buffer: what one system read or write moves.
+  // The size of a disk file's buffer for reading: what one system read moves.
   static size_t DiskBlockSize();
 
   // For a writer that hands over whole buffers of its own: the bytes waiting in the buffer,
-  // and the write of a full buffer when those bytes and `more` together fill exactly one, with
-  // its failures: one system write up to the last line end among them, while the rest (the
-  // last `open_tail` bytes of `more`, a line not yet ended, when there is one) waits.
+  // its size, and the write of a full buffer when those bytes and `more` together fill exactly
+  // one, with its failures: one system write up to the last line end among them, while the
+  // rest (the last `open_tail` bytes of `more`, a line not yet ended, when there is one) waits.
   size_t WaitingBytes(int channel);
+  size_t BufferSize(int channel);
   void WriteFullBuffer(int channel, std::string_view more, size_t open_tail);
 
   void CloseAllChannels() override { CloseAll(); }

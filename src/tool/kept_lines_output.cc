@@ -46,7 +46,7 @@ class LineCursor {
 
 void WriteKeptLines(Runtime& runtime, std::string_view bytes, std::span<const uint8_t> windows) {
   Channels& channels = runtime.channels;
-  const size_t buffer = Channels::DiskBlockSize();
+  const size_t buffer = channels.BufferSize(kOutputChannel);
   LineCursor cursor(windows);
   size_t done = 0;
   for (;;) {

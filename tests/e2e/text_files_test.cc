@@ -144,7 +144,7 @@ TEST(LargeText, EveryContextLineInOrder) {
 
 std::vector<std::string> NumberedLines() {
   std::vector<std::string> lines;
-  for (int i = 0; i < 5000; ++i) lines.push_back("XY" + std::to_string(i));
+  for (int i = 0; i < 14000; ++i) lines.push_back("XY" + std::to_string(i));
   return lines;
 }
 
@@ -176,14 +176,15 @@ TEST_P(ShortWrites, KeepEveryByteTheSystemTook) {
 }
 
 // The large text is ten blocks, scanned on threads where the machine has more than one core;
-// the numbered lines give about 400 000 bytes, three 128 KiB blocks written during the scan.
+// the numbered lines are one block of input and about 1 150 000 bytes of output, of which
+// all but the last buffer goes out during the scan, whatever the host's buffer for disk files.
 INSTANTIATE_TEST_SUITE_P(
     DiskFull, ShortWrites,
     ::testing::Values(ShortWriteCase{"LargeTextFirstBuffer", &LargeTextLines, 1000, "020F"},
                       ShortWriteCase{"LargeTextDuringTheScan", &LargeTextLines, 2000000, "020F"},
                       ShortWriteCase{"LargeTextAtClosing", &LargeTextLines, -1, "0248"},
                       ShortWriteCase{"FirstBuffer", &NumberedLines, 1000, "020F"},
-                      ShortWriteCase{"LastBufferPartTaken", &NumberedLines, 395000, "0248"},
+                      ShortWriteCase{"LastBufferPartTaken", &NumberedLines, -40000, "0248"},
                       ShortWriteCase{"AllButTheLastByte", &NumberedLines, -1, "0248"}),
     [](const auto& info) { return std::string(info.param.what); });
 

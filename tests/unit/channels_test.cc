@@ -242,6 +242,43 @@ TEST_F(ChannelsTest, ClosingAllFollowsTheOrderOfOpeningAndGoesOnPastAFailingClos
   EXPECT_EQ(dir.Read("B.TXT"), "kept\r\n");
 }
 
+// A host that writes disk files from a buffer of its own size and notes each write's size.
+class WriteBlockHost : public FaultyHost {
+ public:
+  size_t DiskWriteBlock(size_t) override { return 8192; }
+  host::SysResult WriteFile(int fd, const uint8_t* b, size_t n) override {
+    writes.push_back(n);
+    return FaultyHost::WriteFile(fd, b, n);
+  }
+  host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
+    reads.push_back(n);
+    return FaultyHost::ReadFile(fd, b, n);
+  }
+  std::vector<size_t> writes;
+  std::vector<size_t> reads;  // the sizes asked for
+};
+
+// The output's full buffer goes out at the host's size, up to its last line end; the input
+// is still read in the disk block.
+TEST(ChannelBuffers, DiskOutputIsWrittenInTheHostsBlock) {
+  ScratchDir dir;
+  WriteBlockHost host;
+  Runtime runtime(host, kDefaultTextStorage);
+  runtime.console.Start();
+  dir.Write("in.txt", "input\r\n");
+  runtime.channels.OpenForReading("IN.TXT", 1);
+  runtime.channels.OpenForAppending("OUT.TXT", 2);
+  const std::string line(98, 'L');  // 100 bytes with its line end
+  for (int i = 0; i < 100; ++i) runtime.channels.WriteTextLine(2, line);
+  EXPECT_EQ(host.writes, std::vector<size_t>({8100}));
+  EXPECT_EQ(runtime.channels.ReadLine(1), "input");
+  ASSERT_FALSE(host.reads.empty());
+  EXPECT_EQ(host.reads.front(), Channels::DiskBlockSize());
+  runtime.channels.CloseAll();
+  EXPECT_EQ(host.writes, std::vector<size_t>({8100, 1900}));
+  EXPECT_EQ(dir.Read("OUT.TXT").size(), 10000u);
+}
+
 TEST_F(ChannelsTest, KeyboardOpensForReadingButHasNoLength) {
   channels().OpenForReading("kybd:", 1);
   EXPECT_EQ(ExitOf([&] { channels().FileLength(1); }), 5);
