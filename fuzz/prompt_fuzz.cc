@@ -72,23 +72,23 @@ void CheckEditor(const std::vector<int>& keys) {
 bool Blank(char c) { return c == ' '; }
 
 void CheckTextItem(const std::string& text) {
-  std::optional<ByteString> item = TakeTextItem(text);
+  std::optional<ByteString> item = ParseTextItem(text);
   if (item) FUZZ_CHECK(text.find(*item) != std::string::npos);
   if (text.find('"') != std::string::npos) return;
   // Quoted, any text without quotes comes back whole, blanks and commas included.
-  FUZZ_CHECK(TakeTextItem("  \"" + text + "\"  ") == text);
-  FUZZ_CHECK(TakeTextItem("\"" + text) == text);
+  FUZZ_CHECK(ParseTextItem("  \"" + text + "\"  ") == text);
+  FUZZ_CHECK(ParseTextItem("\"" + text) == text);
   if (text.find(',') != std::string::npos) {
-    FUZZ_CHECK(!TakeTextItem(text + ",x").has_value());
+    FUZZ_CHECK(!ParseTextItem(text + ",x").has_value());
     return;
   }
-  FUZZ_CHECK(!TakeTextItem(text + ",").has_value());
+  FUZZ_CHECK(!ParseTextItem(text + ",").has_value());
   // Written plainly, it comes back without its leading and trailing blanks.
   size_t first = 0;
   while (first < text.size() && Blank(text[first])) ++first;
   size_t last = text.size();
   while (last > first && Blank(text[last - 1])) --last;
-  FUZZ_CHECK(TakeTextItem(" " + text + " ") == text.substr(first, last - first));
+  FUZZ_CHECK(ParseTextItem(" " + text + " ") == text.substr(first, last - first));
 }
 
 void CheckPrompt(bool terminal, host::WindowSize size, const std::vector<int>& keys) {

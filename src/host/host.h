@@ -27,7 +27,7 @@ struct SysResult {
   int error = 0;  // 0 when the call succeeded
 
   bool ok() const { return error == 0; }
-  // A call that a stop request (`Host::TakeStopRequest`) cut short: no refusal of the system, so
+  // A call that a stop request (`Host::ConsumeStopRequest`) cut short: no refusal of the system, so
   // it is never mapped to an error number; the caller ends the run as the request says.
   bool interrupted() const { return error == kInterruptedCall; }
   static SysResult Value(int64_t v) { return {v, 0}; }
@@ -73,7 +73,7 @@ enum class Whence { kStart, kCurrent, kEnd };
 enum Key : int {
   kKeyNone = -1,  // no key arrived within the wait
   kKeyGone = -2,   // the keyboard is gone (end of input, hang-up)
-  kKeyInterrupted = -3,  // a stop request came while waiting (`Host::TakeStopRequest`)
+  kKeyInterrupted = -3,  // a stop request came while waiting (`Host::ConsumeStopRequest`)
   kKeyResumed = -4,      // the process was continued after a stop: the terminal is the tool's
                          // again, but what the display showed may have been written over
   kKeyFirstNamed = 0x100,
@@ -114,7 +114,7 @@ class Host {
   virtual void InstallSignalHandlers() = 0;
   // The stop request that came since the last call (an ending signal outranks the break),
   // which from then on no longer cuts waits short.
-  virtual StopRequest TakeStopRequest() { return StopRequest::kNone; }
+  virtual StopRequest ConsumeStopRequest() { return StopRequest::kNone; }
   // Ends the process. Every byte written before is out by then.
   [[noreturn]] void Exit(int code) {
     ExitProcess(code);

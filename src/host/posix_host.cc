@@ -67,7 +67,7 @@ bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
 // Async-signal-safe: the terminal as the run uses it. Not from the background, where a change
 // of the terminal would stop the process again.
-void TakeTerminalAgain() {
+void ReclaimTerminal() {
   int keyboard = g_keyboard_fd;
   if (keyboard >= 0 && InForeground(keyboard)) {
     tcsetattr(keyboard, TCSANOW, &g_keyboard_run[g_keyboard_run_slot]);
@@ -132,7 +132,7 @@ void StopProcess(int signal_number) {
 
 void ContinueProcess(int) {
   int saved_errno = errno;
-  TakeTerminalAgain();
+  ReclaimTerminal();
   g_resumed = 1;
   errno = saved_errno;
 }
@@ -309,7 +309,7 @@ void PosixHost::InstallSignalHandlers() {
   terminal_guarded_ = Handle(SIGCONT, ContinueProcess) && guarded;
 }
 
-StopRequest PosixHost::TakeStopRequest() {
+StopRequest PosixHost::ConsumeStopRequest() {
   int signal_number = g_stop_signal;
   if (signal_number == 0) return StopRequest::kNone;
   g_stop_signal = 0;
@@ -477,7 +477,7 @@ void PosixHost::SetKeyboardMode(KeyboardMode mode) {
 }
 
 // The settings found are kept first, for every way back.
-void PosixHost::TakeKeyboard() {
+void PosixHost::ClaimKeyboard() {
   if (keyboard_fd_ < 0 || saved_keyboard_valid_) return;
   if (tcgetattr(keyboard_fd_, &saved_keyboard_) != 0) return;
   saved_keyboard_valid_ = true;
@@ -489,12 +489,12 @@ void PosixHost::TakeKeyboard() {
 
 void PosixHost::QuietKeyboard() {
   if (!terminal_guarded_) return;
-  TakeKeyboard();
+  ClaimKeyboard();
   SetKeyboardMode(KeyboardMode::kQuiet);
 }
 
 void PosixHost::EnterRawMode() {
-  TakeKeyboard();
+  ClaimKeyboard();
   SetKeyboardMode(KeyboardMode::kRaw);
 }
 

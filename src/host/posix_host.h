@@ -20,7 +20,7 @@ class PosixHost final : public Host {
 
   std::optional<std::string> GetEnvironment(const char* name) override;
   void InstallSignalHandlers() override;
-  StopRequest TakeStopRequest() override;
+  StopRequest ConsumeStopRequest() override;
 
   bool StdinIsTerminal() override;
   bool StdoutIsTerminal() override;
@@ -76,7 +76,7 @@ class PosixHost final : public Host {
   enum class KeyboardMode { kAsFound, kQuiet, kRaw };
 
   struct termios KeyboardSettings(KeyboardMode mode) const;
-  void TakeKeyboard();
+  void ClaimKeyboard();
   void SetKeyboardMode(KeyboardMode mode);
   SysResult OpenWaiting(const std::string& path, int flags);
   void Emit(int fd, std::string_view bytes);

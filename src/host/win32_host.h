@@ -19,7 +19,7 @@ class Win32Host final : public Host {
   std::string_view RawCommandTail() override { return command_tail_; }
   std::optional<std::string> GetEnvironment(const char* name) override;
   void InstallSignalHandlers() override;
-  StopRequest TakeStopRequest() override { return stops_.Take(); }
+  StopRequest ConsumeStopRequest() override { return stops_.Consume(); }
 
   bool StdinIsTerminal() override;
   bool StdoutIsTerminal() override;

@@ -36,7 +36,7 @@ StopRequest Win32StopRequests::Note(DWORD event) {
   return request;
 }
 
-StopRequest Win32StopRequests::Take() {
+StopRequest Win32StopRequests::Consume() {
   StopRequest request = pending_.exchange(StopRequest::kNone);
   if (request == StopRequest::kNone) return request;
   if (wake_ != nullptr) {

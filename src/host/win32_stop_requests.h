@@ -25,7 +25,7 @@ class Win32StopRequests {
   // nothing).
   StopRequest Note(DWORD event);
   // The request not yet taken, which from then on wakes no wait.
-  StopRequest Take();
+  StopRequest Consume();
   bool pending() const { return pending_.load() != StopRequest::kNone; }
   // Signalled while a request waits to be taken.
   HANDLE wake() const { return wake_; }

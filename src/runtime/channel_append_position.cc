@@ -25,7 +25,7 @@ void Channels::PlaceAppendPosition(ChannelRecord& record) {
   size_t got = 0;
   while (got < wanted) {
     host::SysResult read = host_.ReadFile(record.handle, record.data() + got, wanted - got);
-    TakeInterruption(read);
+    ActOnInterruption(read);
     if (!read.ok()) RaiseSystemError(record, FileOperation::kPosition, read.error);
     if (read.value == 0) break;
     got += static_cast<size_t>(read.value);

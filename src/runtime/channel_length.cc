@@ -33,7 +33,7 @@ uint32_t Channels::ProbeLength(ChannelRecord& record) {
   if (record.filled > 0 || record.end_mark_found) return 1;
   if (record.data_ended) return 0;
   host::SysResult read = host_.ReadFile(record.handle, record.data(), 1);
-  TakeInterruption(read);
+  ActOnInterruption(read);
   if (!read.ok()) RaiseSystemError(record, FileOperation::kRead, read.error);
   record.next = 0;
   record.filled = static_cast<size_t>(read.value);

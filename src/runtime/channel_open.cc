@@ -22,7 +22,7 @@ void Channels::OpenForReading(std::string_view name, int channel) {
   HostPath path = ResolveOnHost(host_, disk->root, disk->parts);
   if (path.directory_missing) end_.RaiseError(kPathNotFound);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
-  TakeInterruption(opened);
+  ActOnInterruption(opened);
   if (!opened.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForReading, opened.error, false));
   AddOpenedFile(channel, ChannelMode::kReading, static_cast<int>(opened.value), FileOperation::kOpenForReading,
                 disk->full_path);

@@ -45,7 +45,7 @@ std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
   if (exists && info.type == host::FileType::kRegular && !info.writable) end_.RaiseError(kPathFileAccessError);
   bool device = exists && info.type == host::FileType::kOther;
   host::SysResult opened = host_.OpenFile(path, device ? host::Access::kWrite : host::Access::kReadWrite);
-  TakeInterruption(opened);
+  ActOnInterruption(opened);
   if (opened.ok()) return static_cast<int>(opened.value);
   if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
   return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
 void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) {
   if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
-    TakeInterruption(write_only);
+    ActOnInterruption(write_only);
     if (write_only.ok()) {
       host_.CloseFile(static_cast<int>(write_only.value));
       end_.RaiseError(kPathFileAccessError);

@@ -20,7 +20,7 @@ bool Channels::Refill(ChannelRecord& record) {
   // A stream may wait for its data: the output that waits for it goes out first.
   if (record.stream) FlushStreams();
   host::SysResult read = host_.ReadFile(record.handle, record.data(), record.buffer_size);
-  TakeInterruption(read);
+  ActOnInterruption(read);
   if (!read.ok()) RaiseSystemError(record, FileOperation::kRead, read.error);
   record.next = 0;
   record.filled = static_cast<size_t>(read.value);
@@ -36,7 +36,7 @@ bool Channels::Refill(ChannelRecord& record) {
 }
 
 // The last byte taken can be put back by stepping `next` back: it is still in the buffer.
-bool Channels::TakeByte(ChannelRecord& record, uint8_t& byte) {
+bool Channels::NextByte(ChannelRecord& record, uint8_t& byte) {
   if (record.data_ended) return false;
   if (record.next == record.filled && !Refill(record)) return false;
   byte = record.buffer[record.next++];
@@ -52,7 +52,7 @@ ChannelRecord& Channels::ReadableRecord(int channel, int error_when_writing) {
 bool Channels::AtEndOfFile(int channel) {
   ChannelRecord& record = ReadableRecord(channel, kBadFileMode);
   uint8_t byte = 0;
-  if (!TakeByte(record, byte)) return true;
+  if (!NextByte(record, byte)) return true;
   --record.next;
   return false;
 }
@@ -94,7 +94,7 @@ void Channels::AppendToLine(ByteString& line, const uint8_t* bytes, size_t size)
 ByteString Channels::ReadLine(int channel) {
   ChannelRecord& record = ReadableRecord(channel, kInputPastEndOfFile);
   uint8_t byte = 0;
-  if (!TakeByte(record, byte)) end_.RaiseError(kInputPastEndOfFile);
+  if (!NextByte(record, byte)) end_.RaiseError(kInputPastEndOfFile);
   --record.next;
   ByteString line;
   uint8_t previous = 0;  // the byte taken just before, for this line
@@ -120,7 +120,7 @@ ByteString Channels::ReadLine(int channel) {
       continue;
     }
     // The CR ends the line; a LF right after it goes with it.
-    if (record.device == Device::kNone && TakeByte(record, byte) && byte != kLf) --record.next;
+    if (record.device == Device::kNone && NextByte(record, byte) && byte != kLf) --record.next;
     return line;
   }
   return line;

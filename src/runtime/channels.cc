@@ -63,8 +63,8 @@ void Channels::RaiseSystemError(ChannelRecord& record, FileOperation operation, 
   end_.RaiseError(error);
 }
 
-void Channels::TakeInterruption(const host::SysResult& result) {
-  if (result.interrupted()) end_.TakeStopRequest();
+void Channels::ActOnInterruption(const host::SysResult& result) {
+  if (result.interrupted()) end_.ActOnStopRequest();
 }
 
 // What waits is written first. The channel is closed before a failure of either is raised,

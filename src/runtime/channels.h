@@ -91,7 +91,7 @@ class Channels final : public ChannelCloser {
   [[noreturn]] void RaiseClosing(ChannelRecord& record, int error);
   [[noreturn]] void RaiseSystemError(ChannelRecord& record, FileOperation operation, int system_error);
   // A call that a stop request cut short ends the run as the request says.
-  void TakeInterruption(const host::SysResult& result);
+  void ActOnInterruption(const host::SysResult& result);
 
   // For a new channel: the disk file the name stands for, or nothing for a device word, whose
   // device is then open on the channel.
@@ -106,7 +106,7 @@ class Channels final : public ChannelCloser {
 
   uint32_t ProbeLength(ChannelRecord& record);
   bool Refill(ChannelRecord& record);
-  bool TakeByte(ChannelRecord& record, uint8_t& byte);
+  bool NextByte(ChannelRecord& record, uint8_t& byte);
   ChannelRecord& ReadableRecord(int channel, int error_when_writing);
   void AppendToLine(ByteString& line, const uint8_t* bytes, size_t size);
 

@@ -55,7 +55,7 @@ ByteString EditLine(Console& console, RunEnd& end, std::string_view asked) {
     }
     if (key == host::kKeyInterrupted) {
       if (echo) shown.Show(editor.line(), editor.line().size());
-      end.TakeStopRequest();
+      end.ActOnStopRequest();
       continue;
     }
     KeyOutcome outcome = editor.Press(key);
@@ -85,7 +85,7 @@ ByteString ReadPromptedInput(Console& console, RunEnd& end, std::string_view pro
     console.WriteBytes(asked);
     ByteString line = EditLine(console, end, asked);
     EndLine(console);
-    std::optional<ByteString> item = TakeTextItem(line);
+    std::optional<ByteString> item = ParseTextItem(line);
     if (item) {
       console.host().LeaveRawMode();
       return *item;

@@ -64,8 +64,8 @@ void RunEnd::EndRunOnBreak() {
 
 void RunEnd::EndRun() { Finish(0); }
 
-void RunEnd::TakeStopRequest() {
-  switch (host_.TakeStopRequest()) {
+void RunEnd::ActOnStopRequest() {
+  switch (host_.ConsumeStopRequest()) {
     case host::StopRequest::kNone:
       return;
     case host::StopRequest::kBreak:
@@ -132,7 +132,7 @@ void RunEnd::Finish(uint16_t code) {
 // An ending signal that came during the end (in the key wait, say) still ends the process by
 // that signal; a break that came then only ended the wait.
 void RunEnd::Exit(uint16_t code) {
-  if (host_.TakeStopRequest() == host::StopRequest::kEnd) ended_by_signal_ = true;
+  if (host_.ConsumeStopRequest() == host::StopRequest::kEnd) ended_by_signal_ = true;
   if (ended_by_signal_) host_.ExitByStopSignal(ExitCodeFor(code));
   host_.Exit(ExitCodeFor(code));
 }

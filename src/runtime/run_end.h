@@ -53,7 +53,7 @@ class RunEnd {
   // ending signal with the same closing but no text and no key wait; either then dies by its
   // signal. Returns when no request has come. Due wherever the run may stop: between blocks
   // of the scan, and where a waiting call was cut short.
-  void TakeStopRequest();
+  void ActOnStopRequest();
   [[noreturn]] void EndWithStartupFailure(uint16_t code);
   [[noreturn]] void EndWithLowLevelReport(LowLevelReport report);
 

@@ -10,7 +10,7 @@ size_t SkipBlanks(std::string_view line, size_t at) {
 
 }  // namespace
 
-std::optional<ByteString> TakeTextItem(std::string_view line) {
+std::optional<ByteString> ParseTextItem(std::string_view line) {
   size_t at = SkipBlanks(line, 0);
   ByteString item;
   if (at < line.size() && line[at] == '"') {

@@ -12,6 +12,6 @@ namespace varno1 {
 // unquoted one to the first comma (or the line's end) without its trailing blanks. Only blanks
 // may follow the item; anything else (a comma, text after the closing quote) refuses the line,
 // and std::nullopt asks for it again.
-std::optional<ByteString> TakeTextItem(std::string_view line);
+std::optional<ByteString> ParseTextItem(std::string_view line);
 
 }  // namespace varno1

@@ -7,7 +7,7 @@ ScanStatus ScanInOrder(ScanEngine& engine, ScanOutput& output, ScanTurns& turns,
   ScanStatus status;
   for (;;) {
     output.Commit();
-    turns.TakeStopRequest();
+    turns.ActOnStopRequest();
     bool inside_line = engine.InsideLine();
     turns.StartRead(inside_line);
     BlockRead block = source.NextBlock();

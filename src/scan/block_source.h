@@ -40,7 +40,7 @@ class PositionedSource {
 class ScanTurns {
  public:
   // A stop request may end the run here; what was written before it stays.
-  virtual void TakeStopRequest() = 0;
+  virtual void ActOnStopRequest() = 0;
   // The read that follows is for bytes of an unfinished line, or tests for the end of the text.
   virtual void StartRead(bool inside_line) = 0;
 

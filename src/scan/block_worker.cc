@@ -32,7 +32,7 @@ BlockWorker::BlockWorker(const WorkerShares& shares, int index)
       engine_(shares.key, shares.limits, counted_) {}
 
 void BlockWorker::Run(int workers) {
-  for (uint64_t next = static_cast<uint64_t>(index_); slots_.TakeUp(next);
+  for (uint64_t next = static_cast<uint64_t>(index_); slots_.ClaimBlock(next);
        next += static_cast<uint64_t>(workers)) {
     BlockOutcome outcome = ScanBlock(next);
     slots_.Finish(next, outcome);

@@ -10,7 +10,7 @@ void PadLine(std::string_view line, char* out) {
   std::memset(out + kMargin + line.size(), ' ', kMargin);
 }
 
-void TakeTag(std::string_view line, char* tag) {
+void CopyTag(std::string_view line, char* tag) {
   for (size_t i = 0; i < kTagLength; ++i) {
     size_t index = kTagSource - 1 + i;
     tag[i] = index < line.size() ? line[index] : ' ';

@@ -60,6 +60,6 @@ inline bool IsMarkerLine(std::string_view line) {
 }
 
 // Bytes 3 to 6 of a marker line, a space for each byte the line does not have.
-void TakeTag(std::string_view line, char* tag);
+void CopyTag(std::string_view line, char* tag);
 
 }  // namespace varno1

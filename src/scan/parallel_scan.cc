@@ -55,7 +55,7 @@ class ThreadedScan final : public WorkerStop {
   ScanStatus StopAt(ScanStatus status);
   bool NextReadFailed(uint64_t block);
   BlockOutcome AwaitOutcome(BlockWorker& worker, uint64_t block, HandOver handed);
-  std::optional<ScanStatus> TakeOutcome(BlockWorker& worker, uint64_t block,
+  std::optional<ScanStatus> HandleOutcome(BlockWorker& worker, uint64_t block,
                                         const BlockOutcome& outcome);
   void Release(uint64_t block);
   void WriteKept(BlockWorker& worker);
@@ -139,7 +139,7 @@ ScanStatus ThreadedScan::Run() {
   support_.WatchWorkers(this);
   if (!StartWorkers()) return ScanRestInOrder(0, TagState{});
   for (uint64_t block = 0;; ++block) {
-    support_.TakeStopRequest();  // lines that workers found further ahead are dropped
+    support_.ActOnStopRequest();  // lines that workers found further ahead are dropped
     BlockWorker& worker = WorkerOf(block);
     HandOver handed = worker.slots().AwaitHandOver(block);
     // A region that read the start of the next block counts only if the block reads whole;
@@ -148,7 +148,7 @@ ScanStatus ThreadedScan::Run() {
       StopWorkers();
       return ScanRestInOrder(handed.read.region_start, tag_);
     }
-    if (std::optional<ScanStatus> end = TakeOutcome(worker, block, AwaitOutcome(worker, block, handed))) {
+    if (std::optional<ScanStatus> end = HandleOutcome(worker, block, AwaitOutcome(worker, block, handed))) {
       return *end;
     }
     Release(block);
@@ -175,7 +175,7 @@ BlockOutcome ThreadedScan::AwaitOutcome(BlockWorker& worker, uint64_t block, Han
 }
 
 // Writes what the worker found in its block; nothing when the scan goes on, or how it ended.
-std::optional<ScanStatus> ThreadedScan::TakeOutcome(BlockWorker& worker, uint64_t block,
+std::optional<ScanStatus> ThreadedScan::HandleOutcome(BlockWorker& worker, uint64_t block,
                                                     const BlockOutcome& outcome) {
   switch (outcome.kind) {
     case Region::Kind::kPastEnd:

@@ -116,7 +116,7 @@ const char* ScanEngine::ScanCompleteLines(const char* begin, const char* end) {
     size_t chunks = std::min(kBatch, static_cast<size_t>(end - p - 1) / kChunk);
     size_t listed = classify_(begin, p, chunks, first, second, masks.data());
     for (size_t i = 0; i < listed; ++i) {
-      TakeChunk<mode>(line, p + masks[i].chunk * kChunk, masks[i], end);
+      ScanChunk<mode>(line, p + masks[i].chunk * kChunk, masks[i], end);
     }
     p += chunks * kChunk;
   }
@@ -125,7 +125,7 @@ const char* ScanEngine::ScanCompleteLines(const char* begin, const char* end) {
     bool candidate = false;
     if constexpr (mode == KeyMode::kOneByte) candidate = c == first;
     if constexpr (mode == KeyMode::kLeadingPair) candidate = c == first && p[1] == second;
-    if (c == kCr || c == '\0' || candidate) TakeByte<mode>(line, p, end);
+    if (c == kCr || c == '\0' || candidate) ScanByte<mode>(line, p, end);
   }
   return line.start;
 }
@@ -133,13 +133,13 @@ const char* ScanEngine::ScanCompleteLines(const char* begin, const char* end) {
 // The bytes of one classified chunk in order: line ends and candidates, or, when the chunk
 // holds a NUL or a CR that may be content, every byte found the general way.
 template <KeyMode mode>
-inline void ScanEngine::TakeChunk(LineState& line, const char* p, const ChunkMasks& masks,
+inline void ScanEngine::ScanChunk(LineState& line, const char* p, const ChunkMasks& masks,
                                   const char* end) {
   uint64_t ends = masks.line_ends;
   uint64_t keys = masks.keys;
   if (masks.special != 0) [[unlikely]] {
     for (uint64_t all = ends | keys | masks.special; all != 0; all &= all - 1) {
-      TakeByte<mode>(line, p + __builtin_ctzll(all), end);
+      ScanByte<mode>(line, p + __builtin_ctzll(all), end);
     }
     return;
   }
@@ -165,14 +165,14 @@ inline void ScanEngine::TakeChunk(LineState& line, const char* p, const ChunkMas
     if (ends & bit) {
       EndLine<mode>(line, q);
     } else {
-      TakeCandidate<mode>(line, q, end);
+      CheckCandidate<mode>(line, q, end);
     }
   }
 }
 
 // A byte found the general way: a CR, a NUL or a key candidate.
 template <KeyMode mode>
-inline void ScanEngine::TakeByte(LineState& line, const char* p, const char* end) {
+inline void ScanEngine::ScanByte(LineState& line, const char* p, const char* end) {
   char c = *p;
   if (c == kCr) {
     if (p != line.start && CrIsLineContent(p[-1])) return;
@@ -180,7 +180,7 @@ inline void ScanEngine::TakeByte(LineState& line, const char* p, const char* end
   } else if (c == '\0') {
     line.has_nul = true;
   } else {
-    TakeCandidate<mode>(line, p, end);
+    CheckCandidate<mode>(line, p, end);
   }
 }
 
@@ -199,7 +199,7 @@ inline void ScanEngine::EndLine(LineState& line, const char* cr) {
 
 // The key's first bytes at p: an occurrence when it is aligned and the rest of the key follows.
 template <KeyMode mode>
-inline void ScanEngine::TakeCandidate(LineState& line, const char* p, const char* end) {
+inline void ScanEngine::CheckCandidate(LineState& line, const char* p, const char* end) {
   if (p < line.start || ((p - line.start) & 1) != 0) return;
   if constexpr (mode == KeyMode::kLeadingPair) {
     size_t size = key_.size();
@@ -304,7 +304,7 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
     in_line_ = true;
     const char* stop = FindCrOrNul(p, end);
     if (stop != p) {
-      TakeContent(p, static_cast<size_t>(stop - p));
+      CarryContent(p, static_cast<size_t>(stop - p));
       p = stop;
       continue;
     }
@@ -314,7 +314,7 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
       continue;
     }
     if (CrIsLineContent(last_taken_)) {
-      TakeContent(p, 1);
+      CarryContent(p, 1);
     } else {
       pending_cr_ = true;
     }
@@ -324,7 +324,7 @@ const char* ScanEngine::CarryLine(const char* p, const char* end) {
 }
 
 // Line content for the carried line, with the reading limit watched at the byte that passes it.
-void ScanEngine::TakeContent(const char* bytes, size_t size) {
+void ScanEngine::CarryContent(const char* bytes, size_t size) {
   if (line_length_ <= limits_.longest_read && size > limits_.longest_read - line_length_) {
     RefuseLine(limits_.longest_read + 1);
   }
@@ -377,7 +377,7 @@ void ScanEngine::Restart(const TagState& tag) {
 }
 
 void ScanEngine::SetTagFrom(std::string_view line) {
-  TakeTag(line, tag_.data());
+  CopyTag(line, tag_.data());
   tagged_ = true;
   output_->MarkerLine();
 }

@@ -107,18 +107,18 @@ class ScanEngine {
   template <KeyMode mode>
   const char* ScanCompleteLines(const char* begin, const char* end);
   template <KeyMode mode>
-  void TakeChunk(LineState& line, const char* p, const ChunkMasks& masks, const char* end);
+  void ScanChunk(LineState& line, const char* p, const ChunkMasks& masks, const char* end);
   template <KeyMode mode>
-  void TakeByte(LineState& line, const char* p, const char* end);
+  void ScanByte(LineState& line, const char* p, const char* end);
   template <KeyMode mode>
   void EndLine(LineState& line, const char* cr);
   template <KeyMode mode>
-  void TakeCandidate(LineState& line, const char* p, const char* end);
+  void CheckCandidate(LineState& line, const char* p, const char* end);
   void FinishLine(LineState line, const char* line_end);
   void WriteHit(const char* line, size_t length, size_t offset);
   void AssembleWindow(char* out, const char* line, size_t length, size_t offset, size_t size);
   const char* CarryLine(const char* p, const char* end);
-  void TakeContent(const char* bytes, size_t size);
+  void CarryContent(const char* bytes, size_t size);
   void CompleteCarriedLine();
   void ScanLine(std::string_view line);
   void SetTagFrom(std::string_view line);

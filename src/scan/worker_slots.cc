@@ -10,7 +10,7 @@ constexpr std::chrono::microseconds kWriterWatch{200};
 
 }  // namespace
 
-bool WorkerSlots::TakeUp(uint64_t block) {
+bool WorkerSlots::ClaimBlock(uint64_t block) {
   Slot& slot = SlotOf(block);
   // The worker is not needed before the blocks of the other workers are written: it looks
   // again every few microseconds, and less and less often while a slow disk holds the writer.
@@ -100,7 +100,7 @@ void WorkerSlots::ResumeAfterWrite(uint64_t block) {
   WakeWorker();
 }
 
-// The worker finds the slot free when it looks again (TakeUp).
+// The worker finds the slot free when it looks again (ClaimBlock).
 void WorkerSlots::Release(uint64_t block) {
   std::lock_guard<std::mutex> hold(lock_);
   Slot& slot = SlotOf(block);

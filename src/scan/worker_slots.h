@@ -5,7 +5,7 @@
 //
 // A slot goes through these phases:
 //
-//   free     --TakeUp-->            working   the worker scans the block
+//   free     --ClaimBlock-->            working   the worker scans the block
 //   working  --PublishRead-->       working   the block's own read is known to the writer
 //   working  --HandOverFull-->      full      the worker's kept lines are full; it waits
 //   full     --ResumeAfterWrite-->  working   the writer has written them and cleared them
@@ -70,7 +70,7 @@ class WorkerSlots {
   // --- the worker's side ---
   // Takes up `block` once its slot is free and the kept lines of the worker's block before
   // are written; false once stopped.
-  bool TakeUp(uint64_t block);
+  bool ClaimBlock(uint64_t block);
   void PublishRead(uint64_t block, const ReadOfBlock& read);
   // The worker's kept lines are full: hands them to the writer and waits until it has written
   // them; false once stopped.

@@ -18,7 +18,7 @@ ByteString ReadCommandTail(std::string_view raw, const TextStorage& storage) {
   return tail;
 }
 
-Arguments TakeArguments(ByteString tail) {
+Arguments SplitArguments(ByteString tail) {
   constexpr std::string_view kSeparators = " ,";
   Arguments arguments;
   ParseWord(tail, kSeparators, arguments.in_file_name);

@@ -20,7 +20,7 @@ struct Arguments {
 ByteString ReadCommandTail(std::string_view raw, const TextStorage& storage);
 
 // The three words of the tail, taken at spaces and commas; whatever follows is ignored.
-Arguments TakeArguments(ByteString tail);
+Arguments SplitArguments(ByteString tail);
 
 // The banner: an empty line, "VARNO1IN " and the tail, an empty line. The tail is read only
 // once "VARNO1IN " stands on the screen.

@@ -10,7 +10,7 @@ void ScanLineByLine(Runtime& runtime, const ByteString& key) {
   WriteProgress(runtime);
   ByteString tag;
   for (;;) {
-    runtime.end.TakeStopRequest();
+    runtime.end.ActOnStopRequest();
     runtime.end.SetStep(steps::kTestEndOfInput);
     if (runtime.channels.AtEndOfFile(kInputChannel)) return;
     runtime.end.SetStep(steps::kReadInputLine);

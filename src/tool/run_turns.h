@@ -11,7 +11,7 @@ namespace varno1 {
 class RunTurns final : public ScanTurns {
  public:
   explicit RunTurns(Runtime& runtime) : runtime_(runtime) {}
-  void TakeStopRequest() override { runtime_.end.TakeStopRequest(); }
+  void ActOnStopRequest() override { runtime_.end.ActOnStopRequest(); }
   void StartRead(bool inside_line) override {
     runtime_.end.SetStep(inside_line ? steps::kReadInputLine : steps::kTestEndOfInput);
   }

@@ -37,7 +37,7 @@ class ThreadedRun final : public ParallelScanSupport {
  public:
   explicit ThreadedRun(Runtime& runtime) : runtime_(runtime), turns_(runtime) {}
 
-  void TakeStopRequest() override { turns_.TakeStopRequest(); }
+  void ActOnStopRequest() override { turns_.ActOnStopRequest(); }
   void StartRead(bool inside_line) override { turns_.StartRead(inside_line); }
   std::optional<std::thread> StartThread(std::function<void()> work) override {
     return runtime_.host.StartThread(std::move(work));

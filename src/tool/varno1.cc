@@ -22,7 +22,7 @@ namespace {
 
   end.SetStep(steps::kTakeWords);
   Arguments arguments =
-      TakeArguments(ReadCommandTail(runtime.host.RawCommandTail(), runtime.storage));
+      SplitArguments(ReadCommandTail(runtime.host.RawCommandTail(), runtime.storage));
   if (arguments.out_file_name.empty()) {
     end.SetStep(steps::kWriteUsage);
     WriteUsage(runtime.console);

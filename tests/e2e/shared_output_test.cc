@@ -51,17 +51,17 @@ struct HeldLock {
   bool (*take)(int fd);
 };
 
-bool TakeFlock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
-bool TakeSharedFlock(int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0; }
-bool TakeRecordLock(int fd, short type, off_t length) {
+bool HoldFlock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool HoldSharedFlock(int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0; }
+bool HoldRecordLock(int fd, short type, off_t length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_len = length;
   return fcntl(fd, F_SETLK, &lock) == 0;
 }
-bool TakeFcntlWriteLock(int fd) { return TakeRecordLock(fd, F_WRLCK, 0); }
-bool TakeFcntlReadLockOnTheFirstByte(int fd) { return TakeRecordLock(fd, F_RDLCK, 1); }
+bool HoldFcntlWriteLock(int fd) { return HoldRecordLock(fd, F_WRLCK, 0); }
+bool HoldFcntlReadLockOnTheFirstByte(int fd) { return HoldRecordLock(fd, F_RDLCK, 1); }
 
 class HeldOutput : public ::testing::TestWithParam<HeldLock> {};
 
@@ -84,9 +84,9 @@ TEST_P(HeldOutput, Ends70BeforeWritingAndRunsOnceTheLockIsGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, HeldOutput,
-                         ::testing::Values(HeldLock{"Flock", TakeFlock}, HeldLock{"SharedFlock", TakeSharedFlock},
-                                           HeldLock{"FcntlWriteLock", TakeFcntlWriteLock},
-                                           HeldLock{"FcntlReadLockOnOneByte", TakeFcntlReadLockOnTheFirstByte}),
+                         ::testing::Values(HeldLock{"Flock", HoldFlock}, HeldLock{"SharedFlock", HoldSharedFlock},
+                                           HeldLock{"FcntlWriteLock", HoldFcntlWriteLock},
+                                           HeldLock{"FcntlReadLockOnOneByte", HoldFcntlReadLockOnTheFirstByte}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // Reading takes no lock, and a device is never locked: both are used while another holds them.
@@ -96,7 +96,7 @@ TEST(SharedOutput, LockedInputAndLockedDeviceAreUsedAsUsual) {
   ASSERT_EQ(symlink("/dev/null", dir.Path("null").c_str()), 0);
   int input = open(dir.Path("in.txt").c_str(), O_RDONLY | O_CLOEXEC);
   int device = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  ASSERT_TRUE(TakeFlock(input) && TakeFlock(device));
+  ASSERT_TRUE(HoldFlock(input) && HoldFlock(device));
   EXPECT_EQ(dir.Run({.arguments = {"in.txt", "out.txt", "4142"}}).exit_code, 0);
   EXPECT_EQ(dir.Read("OUT.TXT"), ContextLineOf("", "AB"));
   EXPECT_EQ(dir.Run({.arguments = {"in.txt", "null", "4142"}}).exit_code, 0);

@@ -56,7 +56,7 @@ class FakeHost : public host::Host {
     return it->second;
   }
   void InstallSignalHandlers() override {}
-  host::StopRequest TakeStopRequest() override { return std::exchange(stop_request, host::StopRequest::kNone); }
+  host::StopRequest ConsumeStopRequest() override { return std::exchange(stop_request, host::StopRequest::kNone); }
 
   bool StdinIsTerminal() override { return stdin_is_terminal; }
   bool StdoutIsTerminal() override { return stdout_is_terminal; }

@@ -159,7 +159,7 @@ TEST_P(StopRequests, EndTheRunThroughTheCommonEnd) {
   CountingCloser closer;
   run_end.RegisterCloser(&closer);
   try {
-    run_end.TakeStopRequest();
+    run_end.ActOnStopRequest();
     FAIL() << "the run went on";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.exit_code, c.exit_code);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StopRequests,
 
 TEST_F(RunEndTest, NoStopRequestLetsTheRunGoOn) {
   Start();
-  run_end.TakeStopRequest();
+  run_end.ActOnStopRequest();
   EXPECT_EQ(host.stdout_bytes, "");
 }
 

@@ -29,8 +29,8 @@ TEST(Win32StopRequests, EachEventAsksForItsRequestOnceAndTheEndOutranksTheBreak)
   for (const Case& c : cases) {
     Win32StopRequests stops;
     for (DWORD event : c.events) stops.Note(event);
-    EXPECT_EQ(stops.Take(), c.taken);
-    EXPECT_EQ(stops.Take(), StopRequest::kNone) << "a request is taken once";
+    EXPECT_EQ(stops.Consume(), c.taken);
+    EXPECT_EQ(stops.Consume(), StopRequest::kNone) << "a request is taken once";
     EXPECT_EQ(stops.ExitCode(7), c.exit_code);
   }
 }
@@ -39,7 +39,7 @@ TEST(Win32StopRequests, WithoutARequestNothingIsTakenAndTheExitIsTheRunsOwn) {
   Win32StopRequests stops;
   EXPECT_EQ(stops.Note(0x1234), StopRequest::kNone);  // no event the system sends for a stop
   EXPECT_FALSE(stops.pending());
-  EXPECT_EQ(stops.Take(), StopRequest::kNone);
+  EXPECT_EQ(stops.Consume(), StopRequest::kNone);
   EXPECT_EQ(stops.ExitCode(7), 7);
 }
 
@@ -50,7 +50,7 @@ TEST(Win32StopRequests, WakeIsSignalledWhileARequestWaitsToBeTaken) {
   stops.Note(CTRL_C_EVENT);
   EXPECT_TRUE(stops.pending());
   EXPECT_TRUE(IsSignalled(stops.wake()));
-  stops.Take();
+  stops.Consume();
   EXPECT_FALSE(IsSignalled(stops.wake())) << "a taken request cuts no later wait short";
   stops.Note(CTRL_CLOSE_EVENT);
   EXPECT_TRUE(IsSignalled(stops.wake())) << "a later request wakes again";
@@ -71,7 +71,7 @@ TEST(Win32StopRequests, RequestFromAnotherThreadIsTakenHere) {
   ASSERT_EQ(WaitForSingleObject(stops.wake(), 10000), WAIT_OBJECT_0);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
-  EXPECT_EQ(stops.Take(), StopRequest::kBreak);
+  EXPECT_EQ(stops.Consume(), StopRequest::kBreak);
 }
 
 }  // namespace

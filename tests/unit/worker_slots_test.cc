@@ -26,7 +26,7 @@ TEST(WorkerSlotsTest, HandsABlockOverFullThenDone) {
   slots.SetWorkers(3);
   std::atomic<bool> written = false;
   std::thread worker([&] {
-    ASSERT_TRUE(slots.TakeUp(4));
+    ASSERT_TRUE(slots.ClaimBlock(4));
     slots.PublishRead(4, {false, true, 4100});
     ASSERT_TRUE(slots.HandOverFull(4));
     EXPECT_TRUE(written) << "the worker went on before the writer had written its lines";
@@ -56,7 +56,7 @@ TEST(WorkerSlotsTest, TakesUpNoBlockTheWriterStillHolds) {
     std::atomic<bool> released = false;
     std::thread worker([&] {
       for (uint64_t turn = 0; turn <= waits_at; ++turn) {
-        ASSERT_TRUE(slots.TakeUp(2 * turn + 1));
+        ASSERT_TRUE(slots.ClaimBlock(2 * turn + 1));
         if (turn == waits_at) {
           EXPECT_TRUE(released) << "turn " << turn << ", kept " << kept;
         }
@@ -76,13 +76,13 @@ TEST(WorkerSlotsTest, TakesUpNoBlockTheWriterStillHolds) {
 TEST(WorkerSlotsTest, AwaitsTheReadOfTheBlockAskedFor) {
   WorkerSlots slots;
   slots.SetWorkers(1);
-  ASSERT_TRUE(slots.TakeUp(0));
+  ASSERT_TRUE(slots.ClaimBlock(0));
   slots.PublishRead(0, {true, false, 0});
   slots.Finish(0, KeptLinesOutcome(0));
   slots.Release(0);
   std::thread worker([&] {
     for (uint64_t block = 1; block <= WorkerSlots::kSlots; ++block) {
-      ASSERT_TRUE(slots.TakeUp(block));
+      ASSERT_TRUE(slots.ClaimBlock(block));
       slots.PublishRead(block, {false, false, 100 * block});
       slots.Finish(block, BlockOutcome{});
     }
@@ -99,7 +99,7 @@ TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
   for (Wait wait : {Wait::kNextBlock, Wait::kWriterTakesLines, Wait::kRoom}) {
     WorkerSlots slots;
     slots.SetWorkers(1);
-    ASSERT_TRUE(slots.TakeUp(0));
+    ASSERT_TRUE(slots.ClaimBlock(0));
     std::atomic<bool> waiting = false;
     std::thread worker([&] {
       bool went_on = true;
@@ -107,7 +107,7 @@ TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
         case Wait::kNextBlock:
           slots.Finish(0, KeptLinesOutcome(0));
           waiting = true;
-          went_on = slots.TakeUp(1);
+          went_on = slots.ClaimBlock(1);
           break;
         case Wait::kWriterTakesLines:
           waiting = true;
@@ -124,7 +124,7 @@ TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
     while (!waiting) std::this_thread::yield();
     slots.Stop();
     worker.join();
-    EXPECT_FALSE(slots.TakeUp(2)) << "a stopped worker takes up no block";
+    EXPECT_FALSE(slots.ClaimBlock(2)) << "a stopped worker takes up no block";
   }
 }
 
