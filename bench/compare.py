@@ -189,15 +189,19 @@ def baseline_rows(rev, baseline, tool, work, corpora, rounds):
 
 
 def readme_sections():
-    """bench/README.md as it stands: the part before the baseline section, and that section."""
+    """bench/README.md as it stands: the part before the baseline section, that section, and the
+    sections after it (kept by every run)."""
     path = os.path.join(ROOT, "bench", "README.md")
     text = open(path).read() if os.path.exists(path) else ""
     head, _, rest = text.partition(BASELINE_HEADING)
-    return head, (BASELINE_HEADING + rest) if rest else ""
+    if not rest:
+        return head, "", ""
+    body, heading, after = rest.partition("\n## ")
+    return head, BASELINE_HEADING + body, (heading.lstrip("\n") + after) if heading else ""
 
 
 def write_baseline_section(rev, table, rounds, size, load_before, load_after):
-    head, _ = readme_sections()
+    head, _, after = readme_sections()
     section = f"""{BASELINE_HEADING}
 
 `python3 bench/compare.py --baseline {rev} --rounds {rounds} --size {size}`: each row alternates
@@ -209,7 +213,7 @@ the fastest and the slowest run; the ratio is of the medians (above 1 when this 
 {table}
 """
     with open(os.path.join(ROOT, "bench", "README.md"), "w") as f:
-        f.write(head.rstrip("\n") + "\n\n" + section)
+        f.write(head.rstrip("\n") + "\n\n" + section + ("\n" + after if after else ""))
 
 
 def peak_memory_kib(tool, work, corpus, code):
@@ -647,10 +651,13 @@ On {cpu}, {os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, with a load avera
 
 {table}
 """
-    # A comparison with an earlier commit, made by --baseline, stays.
-    _, baseline_section = readme_sections()
+    # A comparison with an earlier commit, made by --baseline, stays, and so do the sections
+    # after it.
+    _, baseline_section, after = readme_sections()
     if baseline_section:
         text += "\n" + baseline_section
+    if after:
+        text += "\n" + after
     with open(os.path.join(ROOT, "bench", "README.md"), "w") as f:
         f.write(text)
 
