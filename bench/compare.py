@@ -587,8 +587,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   that does not yet know counts its lines first and keeps them in a second pass, so a text
   without marker lines costs two passes over blocks with context lines, on the threads.
 - With the frequent key the output is 1.1 to 3.2 times the input, and writing it into the page
-  cache of a new file is one stream of 128 KiB writes that no thread can share (the file
-  system serialises writes to one file). It takes about as long as grep's whole run. Room set
+  cache of a new file is one stream of writes of the output's 384 KiB buffer that no thread
+  can share (the file system serialises writes to one file); each ends at a line end, and the
+  fewer such edges inside a page the cheaper (see the last section). Room set
   aside 8 MiB ahead of the writes made them about a fifth faster, but giving back what was not
   used could cut bytes another writer had appended, so no room is set aside. The threads keep
   the stream busy as long as the next 8 blocks to be written can each hold their context lines
@@ -597,8 +598,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   has its room, and a block without context lines takes none: the rare key runs on every worker,
   the frequent one on 8 blocks at a time, as before the rooms were shared.
 - Peak memory is the threads' buffers and the rooms as far as they are used: about 3.5 MiB on
-  1 MB, a little more on a large text, whose largest block has more context lines (about 4.4
-  MiB on 512 MB), and 7.0 to 7.6 MiB on a text of nothing but the key in lines of 32,000 bytes
+  1 MB, a little more on a large text, whose largest block has more context lines (about 4.7
+  MiB on 512 MB), and 7.6 to 7.9 MiB on a text of nothing but the key in lines of 32,000 bytes
   (an output 41 times the input). Each worker scans with one engine, whose line buffers count
   a region's lines and then keep them: with one engine for each pass, 14 workers and 8 rooms
   took that text to 8.0 to 8.7 MiB.

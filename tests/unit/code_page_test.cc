@@ -12,12 +12,13 @@
 #include "tool/varno1.h"
 #include "unit/fake_host.h"
 #include "unit/scratch_dir.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
 
 using testing::FakeHost;
-using testing::RunEnded;
+using testing::RunWholeTool;
 using testing::ScratchDir;
 
 const std::string kZhong = "\xD6\xD0";  // two GBK characters
@@ -53,17 +54,6 @@ TEST(CodePage, FullPathKeepsTheBytesAndCapitalsOnlyTheLetters) {
 
 class CodePageRuns : public ::testing::Test {
  protected:
-  int Run(const std::string& command_tail) {
-    host.command_tail = command_tail;
-    Runtime runtime(host);
-    try {
-      RunVarno1(runtime);
-    } catch (const RunEnded& ended) {
-      return ended.exit_code;
-    }
-    return -1;
-  }
-
   ScratchDir dir;
   FakeHost host;
 };
@@ -73,7 +63,7 @@ TEST_F(CodePageRuns, NamesAndTheBannerPassByteForByte) {
   const std::string in = kZhong + kWen + ".txt";
   const std::string out = kWen + ".out";
   dir.Write(in, kZhong + kKey + kWen + "\r\n");
-  ASSERT_EQ(Run(in + " " + out + " b0a1"), 0);
+  ASSERT_EQ(RunWholeTool(host, in + " " + out + " b0a1"), 0);
   EXPECT_EQ(host.stdout_bytes, "\r\nVARNO1IN " + kZhong + kWen + ".TXT " + kWen + ".OUT B0A1\r\n\r\n"
                                "Processing... patience\r\n");
   std::string padded = std::string(36, ' ') + kZhong + kKey + kWen + std::string(36, ' ');
@@ -85,7 +75,7 @@ TEST_F(CodePageRuns, NamesAndTheBannerPassByteForByte) {
 TEST_F(CodePageRuns, ReportShowsTheNameByteForByte) {
   const std::string in = kZhong + "a.txt";
   dir.Write(in, "");
-  ASSERT_EQ(Run(in + " out.txt " + kKey), 0);
+  ASSERT_EQ(RunWholeTool(host, in + " out.txt " + kKey), 0);
   EXPECT_EQ(host.stdout_bytes, "\r\nVARNO1IN " + kZhong + "A.TXT OUT.TXT " + kKey + "\r\n\r\n"
                                "\r\nFile not found - " + kZhong + "A.TXT\r\n");
   EXPECT_FALSE(dir.Exists(in));
@@ -95,7 +85,7 @@ TEST_F(CodePageRuns, ReportShowsTheNameByteForByte) {
 TEST_F(CodePageRuns, FullPathsOfGbkNamesCompareByTheirBytes) {
   const std::string in = kZhong + "a.txt";
   dir.Write(in, kKey + "\r\n");
-  EXPECT_EQ(Run(in + " ./" + kZhong + "A.TXT B0A1"), 55);
+  EXPECT_EQ(RunWholeTool(host, in + " ./" + kZhong + "A.TXT B0A1"), 55);
   EXPECT_EQ(dir.Read(in), kKey + "\r\n");
 }
 
@@ -106,7 +96,7 @@ TEST_F(CodePageRuns, TypedCharactersAreTheKeyAndTheEchoKeepsInStep) {
   const std::string in = "in.txt";
   dir.Write(in, kZhong + kKey + kWen + "\r\n" + kWen + kZhong + "\r\n");
   for (char c : kKey + kWen + "\b\b\r") host.keys.push_back(static_cast<unsigned char>(c));
-  ASSERT_EQ(Run("in.txt out.txt"), 0);
+  ASSERT_EQ(RunWholeTool(host, "in.txt out.txt"), 0);
   const std::string asked = "What character do you want to find? ";
   EXPECT_EQ(host.Row(4).substr(0, asked.size() + 4), asked + kKey + "  ");
   std::string padded = std::string(36, ' ') + kZhong + kKey + kWen + std::string(36, ' ');

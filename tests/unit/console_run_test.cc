@@ -10,12 +10,13 @@
 #include "tool/varno1.h"
 #include "unit/fake_host.h"
 #include "unit/scratch_dir.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
 
 using testing::FakeHost;
-using testing::RunEnded;
+using testing::RunWholeTool;
 using testing::ScratchDir;
 
 const std::string kAsked = "What character do you want to find? ";  // 36 bytes
@@ -64,17 +65,6 @@ class WatchedConsole : public FakeHost {
 
 class ConsoleRuns : public ::testing::Test {
  protected:
-  int Run(const std::string& command_tail) {
-    host.command_tail = command_tail;
-    Runtime runtime(host);
-    try {
-      RunVarno1(runtime);
-    } catch (const RunEnded& ended) {
-      return ended.exit_code;
-    }
-    return -1;
-  }
-
   ScratchDir dir;
   WatchedConsole host;
 };
@@ -84,7 +74,7 @@ class ConsoleRuns : public ::testing::Test {
 TEST_F(ConsoleRuns, PromptFollowsTheBannerWithAVisibleCursor) {
   dir.Write("IN.TXT", "xyab\r\n");
   host.Type("ab\r");
-  ASSERT_EQ(Run("in.txt out.txt"), 0);
+  ASSERT_EQ(RunWholeTool(host, "in.txt out.txt"), 0);
   ASSERT_FALSE(host.waits.empty());
   const WatchedConsole::Wait& first = host.waits.front();
   EXPECT_EQ(host.Row(2), host.Padded("VARNO1IN IN.TXT OUT.TXT"));
@@ -108,7 +98,7 @@ TEST_F(ConsoleRuns, LineLongerThanTheRowWrapsWhileTyping) {
   host.Type(std::string(50, 'w'));
   host.keys.push_back(host::kKeyHome);
   host.Type("\r");
-  ASSERT_EQ(Run("in.txt out.txt"), 0);
+  ASSERT_EQ(RunWholeTool(host, "in.txt out.txt"), 0);
   ASSERT_EQ(host.waits.size(), 52u);
   const WatchedConsole::Wait& before_home = host.waits[50];
   EXPECT_EQ(before_home.row, 5);
@@ -127,7 +117,7 @@ TEST_F(ConsoleRuns, CtrlCBreaksAfterTheTypedTextAndWaitsForAKey) {
   host.Type("hello world");
   host.keys.push_back(host::kKeyHome);
   host.Type("\x03zz");
-  EXPECT_EQ(Run("in.txt out.txt"), 130);
+  EXPECT_EQ(RunWholeTool(host, "in.txt out.txt"), 130);
   EXPECT_EQ(host.Row(4).substr(0, kAsked.size() + 11), kAsked + "hello world");
   EXPECT_EQ(host.stdout_bytes.substr(host.stdout_bytes.find("*Break*")),
             "*Break*\r\nHit any key to return to system\r\n");
@@ -145,7 +135,7 @@ TEST_F(ConsoleRuns, CtrlCBreaksAfterTheTypedTextAndWaitsForAKey) {
 // A report waits for a key, the keys typed before it discarded, then gives the console back.
 TEST_F(ConsoleRuns, ErrorReportWaitsForAKeyTypedAfterIt) {
   host.Type("typed ahead");
-  EXPECT_EQ(Run("missing.txt out.txt 4e00"), 53);
+  EXPECT_EQ(RunWholeTool(host, "missing.txt out.txt 4e00"), 53);
   EXPECT_NE(host.stdout_bytes.find("File not found in module VARNO1IN at address "), std::string::npos);
   EXPECT_TRUE(host.stdout_bytes.ends_with("\r\nHit any key to return to system\r\n"));
   ASSERT_EQ(host.waits.size(), 1u);  // no key typed ahead was read
@@ -166,7 +156,7 @@ TEST_F(ConsoleRuns, WindowSizeGivesTheWidthAndTheTextView) {
   std::string long_name(100, 'o');
   for (int refusal = 0; refusal < 10; ++refusal) host.Type("a,b\r");
   host.Type("ab\r");
-  ASSERT_EQ(Run("in.txt " + long_name), 0);
+  ASSERT_EQ(RunWholeTool(host, "in.txt " + long_name), 0);
   EXPECT_EQ(host.Row(1).size(), 100u);
   ASSERT_FALSE(host.scrolled_to.empty());
   for (int last_row : host.scrolled_to) EXPECT_EQ(last_row, 29);
@@ -180,7 +170,7 @@ TEST_F(ConsoleRuns, WindowSizeGivesTheWidthAndTheTextView) {
 TEST_F(ConsoleRuns, BannerWrapsAtTheWindowsWidth) {
   host.size = {100, 30};
   std::string long_name(100, 'o');
-  EXPECT_EQ(Run("missing.txt " + long_name + " 4e00"), 53);
+  EXPECT_EQ(RunWholeTool(host, "missing.txt " + long_name + " 4e00"), 53);
   std::string tail = "MISSING.TXT " + std::string(100, 'O') + " 4E00";
   EXPECT_EQ(host.Row(3), tail.substr(0, 100));
   EXPECT_EQ(host.Row(4), host.Padded(tail.substr(100)));

@@ -9,6 +9,7 @@
 #include "tool/varno1.h"
 #include "unit/faulty_host.h"
 #include "unit/scratch_dir.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using testing::FaultyHost;
 using testing::FileCall;
 using testing::RunEnded;
+using testing::RunWholeTool;
 using testing::ScratchDir;
 
 struct FaultCase {
@@ -33,17 +35,6 @@ struct FaultCase {
 
 class FileStepFaults : public ::testing::TestWithParam<FaultCase> {
  protected:
-  int RunTool() {
-    host.command_tail = "IN.TXT OUT.TXT 4E00";
-    Runtime runtime(host);
-    try {
-      RunVarno1(runtime);
-    } catch (const RunEnded& ended) {
-      return ended.exit_code;
-    }
-    return -1;
-  }
-
   ScratchDir dir;
   FaultyHost host;
 };
@@ -53,7 +44,7 @@ TEST_P(FileStepFaults, EndWithTheirReportAndCloseEverything) {
   dir.Write("IN.TXT", "AB\r\n");
   if (c.output_exists) dir.Write("OUT.TXT", "old\r\n");
   host.Fail(c.call, c.error, c.path, c.nth);
-  EXPECT_EQ(RunTool(), c.exit_code);
+  EXPECT_EQ(RunWholeTool(host, "IN.TXT OUT.TXT 4E00"), c.exit_code);
   std::string report = std::string("\r\n") + c.message + " in module VARNO1IN at address 1A3F:" + c.offset + "\r\n";
   std::string progress = c.scanned ? "Processing... patience\r\n" : "";
   EXPECT_EQ(host.stdout_bytes, "\r\nVARNO1IN IN.TXT OUT.TXT 4E00\r\n\r\n" + progress + report);
@@ -92,7 +83,7 @@ TEST_F(FileStepFaults, OutputThatOpensForWritingOnlyIsRefusedAndClosed) {
   dir.Write("IN.TXT", "AB\r\n");
   dir.Write("OUT.TXT", "old\r\n");
   host.Fail(FileCall::kOpen, EACCES, "OUT.TXT");
-  EXPECT_EQ(RunTool(), 75);
+  EXPECT_EQ(RunWholeTool(host, "IN.TXT OUT.TXT 4E00"), 75);
   EXPECT_TRUE(host.open_descriptors().empty());
   EXPECT_EQ(dir.Read("OUT.TXT"), "old\r\n");
 }
