@@ -266,6 +266,42 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   }
 }
 
+// A host whose break key is pressed just before the `at`-th look for a stop request.
+class BreakAtLookHost : public FakeHost {
+ public:
+  explicit BreakAtLookHost(int at) : looks_left_(at) {}
+  host::StopRequest ConsumeStopRequest() override {
+    return --looks_left_ == 0 ? host::StopRequest::kBreak : host::StopRequest::kNone;
+  }
+
+ private:
+  int looks_left_;
+};
+
+// A break while the workers run ahead, wait for their slots, for a room or for a tag ends the
+// run as it does in one thread: the same report and exit code, every worker stopped, and the
+// output a whole-line prefix of the full one (the threads may have written a few more lines).
+TEST_F(ScanAgreement, BreakDuringTheScanStopsTheWorkers) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 53 == 0) text += "aT" + std::to_string(i % 100) + " marker\r\n";
+    text += std::string(static_cast<size_t>(i % 70), 'Y') + (i % 4 == 0 ? "XX" : "YY") + "\r\n";
+  }
+  Outcome full = Run(&ScanLineByLine, text, "XX", "", kDefaultTextStorage);
+  for (int at : {1, 2, 5, 17, 60}) {
+    BreakAtLookHost in_order_host(at);
+    Outcome in_order = Run(in_order_host, &ScanLineByLine, text, "XX", "", kDefaultTextStorage);
+    for (ParallelPlan plan : {ParallelPlan{2, 509, 256, 1}, ParallelPlan{6, 1024, 4096, 2}}) {
+      BreakAtLookHost host(at);
+      Outcome parallel = Run(host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
+      EXPECT_EQ(parallel.exit_code, in_order.exit_code) << "break at look " << at;
+      EXPECT_EQ(parallel.report, in_order.report) << "break at look " << at;
+      EXPECT_EQ(full.output.compare(0, parallel.output.size(), parallel.output), 0);
+      EXPECT_TRUE(parallel.output.empty() || parallel.output.ends_with("\r\n"));
+    }
+  }
+}
+
 // A host that starts the first `started` threads and then has no room for another: the system
 // refuses it, or the memory for it is refused.
 class ThreadLimitHost : public FakeHost {
