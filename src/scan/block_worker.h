@@ -38,8 +38,8 @@ class BlockWorker {
   BlockWorker(const WorkerShares& shares, int index);
 
   // Scans blocks index, index + workers, ... until the text ends there or the slots are
-  // stopped; its slots know `workers` already. A worker stopped in the middle of a block scans it to its end, which is soon,
-  // with nothing waited for, and returns.
+  // stopped; its slots know `workers` already. A worker stopped in the middle of a block scans
+  // it to its end, which is soon, with nothing waited for, and returns.
   void Run(int workers);
 
   WorkerSlots& slots() { return slots_; }

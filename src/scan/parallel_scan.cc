@@ -56,7 +56,7 @@ class ThreadedScan final : public WorkerStop {
   bool NextReadFailed(uint64_t block);
   BlockOutcome AwaitOutcome(BlockWorker& worker, uint64_t block, HandOver handed);
   std::optional<ScanStatus> HandleOutcome(BlockWorker& worker, uint64_t block,
-                                        const BlockOutcome& outcome);
+                                          const BlockOutcome& outcome);
   void Release(uint64_t block);
   void WriteKept(BlockWorker& worker);
   ScanStatus ScanRestInOrder(uint64_t start, const TagState& tag);
@@ -148,9 +148,8 @@ ScanStatus ThreadedScan::Run() {
       StopWorkers();
       return ScanRestInOrder(handed.read.region_start, tag_);
     }
-    if (std::optional<ScanStatus> end = HandleOutcome(worker, block, AwaitOutcome(worker, block, handed))) {
-      return *end;
-    }
+    BlockOutcome outcome = AwaitOutcome(worker, block, handed);
+    if (std::optional<ScanStatus> end = HandleOutcome(worker, block, outcome)) return *end;
     Release(block);
   }
 }
@@ -176,7 +175,7 @@ BlockOutcome ThreadedScan::AwaitOutcome(BlockWorker& worker, uint64_t block, Han
 
 // Writes what the worker found in its block; nothing when the scan goes on, or how it ended.
 std::optional<ScanStatus> ThreadedScan::HandleOutcome(BlockWorker& worker, uint64_t block,
-                                                    const BlockOutcome& outcome) {
+                                                      const BlockOutcome& outcome) {
   switch (outcome.kind) {
     case Region::Kind::kPastEnd:
       return StopAt(ScanStatus{});

@@ -2,10 +2,10 @@
 //
 // Workers take the text's blocks in turn, each reading its block at its own position and
 // scanning apart the lines that begin in it, with the bytes of the next block's read that its
-// last line runs into. The lines before a region leave it
-// a tag that is known only once the regions before it are scanned, so a worker first counts
-// the region's context lines and notes its last marker line, and only a region that has
-// context lines is scanned again, with the tag it is due, to keep them. The calling thread
+// last line runs into. The lines before a region leave it a tag that is known only once the
+// regions before it are scanned, so a worker first counts the region's context lines and notes
+// its last marker line, and only a region that has context lines is scanned again, with the
+// tag it is due, to keep them. The calling thread
 // writes the kept lines in the order of the regions and stops at the first failure in that
 // order, after the context lines before it: a line too long or a read that failed is returned,
 // with what reading the text in order knows of it; a failed write is the writer's. A worker

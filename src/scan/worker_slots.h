@@ -5,7 +5,7 @@
 //
 // A slot goes through these phases:
 //
-//   free     --ClaimBlock-->            working   the worker scans the block
+//   free     --ClaimBlock-->        working   the worker scans the block
 //   working  --PublishRead-->       working   the block's own read is known to the writer
 //   working  --HandOverFull-->      full      the worker's kept lines are full; it waits
 //   full     --ResumeAfterWrite-->  working   the writer has written them and cleared them
