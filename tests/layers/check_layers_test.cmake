@@ -16,7 +16,9 @@ set(wrong
   "runtime/run_end.h includes tool/steps.h"
   "scan/scan_engine.h includes runtime/runtime.h"
   "scan/scan_engine.h includes tool/file_steps.h"
-  "scan/scan_engine.h includes host/host.h")
+  "scan/scan_engine.h includes host/host.h"
+  "scan/padded_line.h includes runtime/run_end.h"
+  "scan/padded_line.h includes ../tool/steps.h")
 foreach(line IN LISTS wrong)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)
