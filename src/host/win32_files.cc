@@ -201,10 +201,13 @@ SysResult Win32Files::Close(int fd) {
   return SysResult::Value(0);
 }
 
+// A pipe moves data in blocks: a transfer a byte at a time would cost a wait of its own.
 SysResult Win32Files::StatusOf(int fd, FileInfo& info) {
   OpenFile* file = Find(fd);
   if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  return StatusOfHandle(file->handle, info);
+  SysResult status = StatusOfHandle(file->handle, info);
+  info.stream = file->transfers == Transfers::kOverlapped;
+  return status;
 }
 
 }  // namespace varno1::host
