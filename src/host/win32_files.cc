@@ -8,37 +8,44 @@ namespace {
 
 SysResult LastError() { return SysResult::Error(static_cast<int>(GetLastError())); }
 
-// One transfer at `offset`, waited for. Each call has its own event, so that calls from
-// several threads on one handle never take each other's completion.
-SysResult Transfer(HANDLE handle, bool write, int64_t offset, void* bytes, size_t size) {
-  DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, std::numeric_limits<DWORD>::max() / 2));
+DWORD Wanted(size_t size) {
+  return static_cast<DWORD>(std::min<size_t>(size, std::numeric_limits<DWORD>::max() / 2));
+}
+
+// Waits for an overlapped transfer under way, or for `stop`, which cancels it; the transfer may
+// still complete before the cancel reaches it, and the caller collects it either way.
+void AwaitUnlessStopped(HANDLE handle, OVERLAPPED& overlapped, HANDLE stop) {
+  HANDLE events[] = {overlapped.hEvent, stop};
+  if (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) CancelIoEx(handle, &overlapped);
+}
+
+// One transfer at `offset` (ignored by a pipe), waited for; with `stop`, a read that waits is
+// cancelled once it is signalled. Each call has its own event, so that calls from several
+// threads on one handle never take each other's completion.
+SysResult Transfer(HANDLE handle, bool write, int64_t offset, void* bytes, size_t size, HANDLE stop = nullptr) {
   OVERLAPPED overlapped{};
   overlapped.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
   overlapped.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
   overlapped.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (overlapped.hEvent == nullptr) return LastError();
-  BOOL done = write ? ::WriteFile(handle, bytes, wanted, nullptr, &overlapped)
-                    : ::ReadFile(handle, bytes, wanted, nullptr, &overlapped);
+  BOOL done = write ? ::WriteFile(handle, bytes, Wanted(size), nullptr, &overlapped)
+                    : ::ReadFile(handle, bytes, Wanted(size), nullptr, &overlapped);
   DWORD moved = 0;
-  DWORD error = 0;
-  if ((!done && GetLastError() != ERROR_IO_PENDING) || !GetOverlappedResult(handle, &overlapped, &moved, TRUE)) {
-    error = GetLastError();
+  DWORD error = done ? 0 : GetLastError();
+  if (done || error == ERROR_IO_PENDING) {
+    if (!done && stop != nullptr) AwaitUnlessStopped(handle, overlapped, stop);
+    error = GetOverlappedResult(handle, &overlapped, &moved, TRUE) ? 0 : GetLastError();
   }
   CloseHandle(overlapped.hEvent);
+  if (!write) return ResultOfRead(error, moved);
   if (error == ERROR_HANDLE_EOF) return SysResult::Value(0);
   if (error != 0) return SysResult::Error(static_cast<int>(error));
   return SysResult::Value(moved);
 }
 
-// A transfer on a handle that keeps its own position (a console, a pipe, a device).
-SysResult TransferInOrder(HANDLE handle, bool write, void* bytes, size_t size) {
-  DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, std::numeric_limits<DWORD>::max() / 2));
+SysResult WriteInOrder(HANDLE handle, const uint8_t* bytes, size_t size) {
   DWORD moved = 0;
-  BOOL done = write ? ::WriteFile(handle, bytes, wanted, &moved, nullptr)
-                    : ::ReadFile(handle, bytes, wanted, &moved, nullptr);
-  // The writer of a pipe that went away has ended its data.
-  if (!done && GetLastError() == ERROR_BROKEN_PIPE && !write) return SysResult::Value(0);
-  if (!done) return LastError();
+  if (!::WriteFile(handle, bytes, Wanted(size), &moved, nullptr)) return LastError();
   return SysResult::Value(moved);
 }
 
@@ -65,35 +72,51 @@ HANDLE OpenHandle(const std::string& native, Access access, DWORD disposition, D
 
 }  // namespace
 
+SysResult ResultOfRead(DWORD error, DWORD moved) {
+  switch (error) {
+    case 0:
+      return SysResult::Value(moved);
+    case ERROR_HANDLE_EOF:
+    case ERROR_BROKEN_PIPE:  // the writer of a pipe that went away has ended its data
+      return SysResult::Value(0);
+    case ERROR_OPERATION_ABORTED:
+      return SysResult::Interrupted();
+    default:
+      return SysResult::Error(static_cast<int>(error));
+  }
+}
+
 Win32Files::~Win32Files() {
   for (auto& entry : table_) {
     if (entry) CloseHandle(entry->handle);
   }
 }
 
-// A disk file is opened again for overlapped transfers; anything else keeps the one handle,
-// on which transfers wait in order.
+// The name is opened once for overlapped transfers, since opening a pipe again would take
+// another of its instances; a device or the console is opened again without them.
 SysResult Win32Files::Open(const std::string& path, Access access) {
   std::string native = NativePath(path);
-  HANDLE handle = OpenHandle(native, access, OPEN_EXISTING, 0);
+  HANDLE handle = OpenHandle(native, access, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
-  if (GetFileType(handle) != FILE_TYPE_DISK) return Adopt(handle, false);
+  DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_DISK) return Adopt(handle, Transfers::kPositioned);
+  if (type == FILE_TYPE_PIPE) return Adopt(handle, Transfers::kOverlapped);
   CloseHandle(handle);
-  handle = OpenHandle(native, access, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+  handle = OpenHandle(native, access, OPEN_EXISTING, 0);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
-  return Adopt(handle, true);
+  return Adopt(handle, Transfers::kInOrder);
 }
 
 SysResult Win32Files::Create(const std::string& path) {
   HANDLE handle = OpenHandle(NativePath(path), Access::kWrite, CREATE_NEW, FILE_FLAG_OVERLAPPED);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
-  return Adopt(handle, true);
+  return Adopt(handle, Transfers::kPositioned);
 }
 
-SysResult Win32Files::Adopt(HANDLE handle, bool disk) {
+SysResult Win32Files::Adopt(HANDLE handle, Transfers transfers) {
   auto entry = std::make_unique<OpenFile>();
   entry->handle = handle;
-  entry->disk = disk;
+  entry->transfers = transfers;
   std::lock_guard<std::mutex> lock(mutex_);
   for (size_t fd = 0; fd < table_.size(); ++fd) {
     if (!table_[fd]) {
@@ -111,29 +134,39 @@ Win32Files::OpenFile* Win32Files::Find(int fd) {
   return table_[static_cast<size_t>(fd)].get();
 }
 
+// A request that waits when the read would begin cuts it short before the system is asked.
 SysResult Win32Files::Read(int fd, uint8_t* buffer, size_t size) {
   OpenFile* file = Find(fd);
   if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  if (!file->disk) return TransferInOrder(file->handle, false, buffer, size);
-  SysResult read = Transfer(file->handle, false, file->position, buffer, size);
-  if (read.ok()) file->position += read.value;
+  if (file->transfers == Transfers::kInOrder) return ReadInOrder(file->handle, buffer, size);
+  if (stops_.pending()) return SysResult::Interrupted();
+  SysResult read = Transfer(file->handle, false, file->position, buffer, size, stops_.wake());
+  if (read.ok() && file->disk()) file->position += read.value;
   return read;
+}
+
+// The control handler cancels the call while it waits.
+SysResult Win32Files::ReadInOrder(HANDLE handle, uint8_t* buffer, size_t size) {
+  if (!stops_.BeginWait()) return SysResult::Interrupted();
+  DWORD moved = 0;
+  DWORD error = ::ReadFile(handle, buffer, Wanted(size), &moved, nullptr) ? 0 : GetLastError();
+  stops_.EndWait();
+  return ResultOfRead(error, moved);
 }
 
 SysResult Win32Files::Write(int fd, const uint8_t* bytes, size_t size) {
   OpenFile* file = Find(fd);
   if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  void* data = const_cast<uint8_t*>(bytes);
-  if (!file->disk) return TransferInOrder(file->handle, true, data, size);
-  SysResult written = Transfer(file->handle, true, file->position, data, size);
-  if (written.ok()) file->position += written.value;
+  if (file->transfers == Transfers::kInOrder) return WriteInOrder(file->handle, bytes, size);
+  SysResult written = Transfer(file->handle, true, file->position, const_cast<uint8_t*>(bytes), size);
+  if (written.ok() && file->disk()) file->position += written.value;
   return written;
 }
 
 SysResult Win32Files::ReadAt(int fd, int64_t offset, uint8_t* buffer, size_t size) {
   OpenFile* file = Find(fd);
   if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  if (!file->disk) return SysResult::Error(ERROR_SEEK_ON_DEVICE);
+  if (!file->disk()) return SysResult::Error(ERROR_SEEK_ON_DEVICE);
   return Transfer(file->handle, false, offset, buffer, size);
 }
 
@@ -142,7 +175,7 @@ SysResult Win32Files::ReadAt(int fd, int64_t offset, uint8_t* buffer, size_t siz
 SysResult Win32Files::Seek(int fd, int64_t offset, Whence whence) {
   OpenFile* file = Find(fd);
   if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  if (!file->disk) return SysResult::Error(ERROR_SEEK_ON_DEVICE);
+  if (!file->disk()) return SysResult::Error(ERROR_SEEK_ON_DEVICE);
   int64_t base = 0;
   if (whence == Whence::kCurrent) base = file->position;
   if (whence == Whence::kEnd) {
@@ -168,10 +201,13 @@ SysResult Win32Files::Close(int fd) {
   return SysResult::Value(0);
 }
 
+// A pipe moves data in blocks: a transfer a byte at a time would cost a wait of its own.
 SysResult Win32Files::StatusOf(int fd, FileInfo& info) {
   OpenFile* file = Find(fd);
   if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  return StatusOfHandle(file->handle, info);
+  SysResult status = StatusOfHandle(file->handle, info);
+  info.stream = file->transfers == Transfers::kOverlapped;
+  return status;
 }
 
 }  // namespace varno1::host

@@ -3,9 +3,11 @@
 // Paths arrive in the host's neutral form, "X:/dir/name" or "/dir/name" from the root of the
 // current drive; `\\.\` device names pass as they are. Disk files are opened for
 // overlapped transfers with their positions kept here, so that any number of threads may read
-// one at offsets of their own without moving or serialising a shared file pointer. Files opened
-// for writing share reading only: a second run that wants the same output meets a sharing
-// violation.
+// one at offsets of their own without moving or serialising a shared file pointer. Pipes are
+// overlapped too, so that a read waiting for a quiet writer also waits for a stop request;
+// devices and the console are synchronous, and a stop request cancels their waiting read.
+// Either way such a read comes back as cut short. Files opened for writing share reading
+// only: a second run that wants the same output meets a sharing violation.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +20,17 @@
 
 #include "host/host.h"
 #include "host/win32_api.h"
+#include "host/win32_stop_requests.h"
 
 namespace varno1::host {
 
 class Win32Files {
  public:
+  // Reads in order (Read) are cut short by the requests of `stops`; positioned reads are not.
+  explicit Win32Files(Win32StopRequests& stops) : stops_(stops) {}
   ~Win32Files();
+  Win32Files(const Win32Files&) = delete;
+  Win32Files& operator=(const Win32Files&) = delete;
 
   SysResult Open(const std::string& path, Access access);
   SysResult Create(const std::string& path);
@@ -36,19 +43,32 @@ class Win32Files {
   SysResult ConfigureSerial(int fd, std::string_view options);
 
  private:
+  enum class Transfers {
+    kPositioned,  // a disk file: overlapped, at `position`
+    kOverlapped,  // a pipe: overlapped, in the pipe's own order
+    kInOrder,     // a device or the console: synchronous
+  };
   struct OpenFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    bool disk = false;      // overlapped, at `position`
+    Transfers transfers = Transfers::kInOrder;
     int64_t position = 0;
+    bool disk() const { return transfers == Transfers::kPositioned; }
   };
 
-  SysResult Adopt(HANDLE handle, bool disk);
+  SysResult Adopt(HANDLE handle, Transfers transfers);
+  SysResult ReadInOrder(HANDLE handle, uint8_t* buffer, size_t size);
   // The entry of a descriptor, or nothing when it is not open. Safe from any thread.
   OpenFile* Find(int fd);
 
+  Win32StopRequests& stops_;
   std::mutex mutex_;  // guards the table, not the entries
   std::vector<std::unique_ptr<OpenFile>> table_;
 };
+
+// What a read gave: `moved` bytes, or for a failure (`error` not 0) the end of the data where
+// the system reports one as a failure (a disk file's end, a pipe whose writer has gone), cut
+// short where a stop request cancelled it, and otherwise the refusal.
+SysResult ResultOfRead(DWORD error, DWORD moved);
 
 // The Windows form of a path in the host's neutral form.
 std::string NativePath(const std::string& path);

@@ -21,15 +21,21 @@ constexpr UINT kHangUpExit = 128 + 1;
 constexpr DWORD kEndBoundMs = 4000;
 
 // On the system's own thread. While keys are read Ctrl-C is a key. Otherwise the event is a
-// stop request for the main thread; after a close, log-off or shut-down event this thread
-// holds the process while the main thread ends the run (which ends this thread with it), and
-// only when that has not happened within the bound puts the console back and ends it here.
+// stop request for the main thread, whose waiting read is cut short so that it takes the
+// request at once; after a close, log-off or shut-down event this thread holds the process
+// while the main thread ends the run (which ends this thread with it), and only when that has
+// not happened within the bound (a wait that no cancel reaches) puts the console back and
+// ends it here.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event == CTRL_C_EVENT && g_console != nullptr && g_console->ReturnBreakAsKey()) return TRUE;
   if (g_stops == nullptr) return FALSE;
+  ULONGLONG start = GetTickCount64();
   StopRequest request = g_stops->Note(event);
-  if (request != StopRequest::kEnd) return request == StopRequest::kBreak;
-  Sleep(kEndBoundMs);
+  if (request == StopRequest::kNone) return FALSE;
+  g_stops->CutWaitShort(kEndBoundMs);
+  if (request != StopRequest::kEnd) return TRUE;
+  ULONGLONG spent = GetTickCount64() - start;
+  if (spent < kEndBoundMs) Sleep(static_cast<DWORD>(kEndBoundMs - spent));
   if (g_console != nullptr) g_console->Restore();
   ::ExitProcess(kHangUpExit);
 }
@@ -53,7 +59,7 @@ bool IsConsole(DWORD standard) {
 
 }  // namespace
 
-Win32Host::Win32Host() : command_tail_(CommandTailAfterProgram(GetCommandLineA())) {
+Win32Host::Win32Host() : command_tail_(CommandTailAfterProgram(GetCommandLineA())), files_(stops_) {
   g_console = &console_;
   g_stops = &stops_;
 }
@@ -89,14 +95,24 @@ void Win32Host::WriteStdout(std::string_view bytes) {
   if (pending_.size() >= 4096) FlushStdout();
 }
 
-// A read already waiting for a quiet pipe is not cut short; a request is taken before it.
+// A stop request that comes while the read waits (a quiet pipe) cancels it.
 int Win32Host::ReadStdinByte() {
   Flush();
-  if (stops_.pending()) return kKeyInterrupted;
+  if (!stops_.BeginWait()) return kKeyInterrupted;
   unsigned char byte = 0;
   DWORD read = 0;
-  if (!::ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) || read != 1) return -1;
+  BOOL done = ::ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr);
+  DWORD error = done ? 0 : GetLastError();
+  stops_.EndWait();
+  if (error == ERROR_OPERATION_ABORTED) return kKeyInterrupted;
+  if (!done || read != 1) return -1;
   return byte;
+}
+
+// A stream may wait for its data: what the screen says is out first.
+SysResult Win32Host::ReadFile(int fd, uint8_t* buffer, size_t size) {
+  Flush();
+  return files_.Read(fd, buffer, size);
 }
 
 void Win32Host::BeginDisplay() {

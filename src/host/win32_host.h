@@ -45,7 +45,7 @@ class Win32Host final : public Host {
 
   SysResult OpenFile(const std::string& path, Access access) override { return files_.Open(path, access); }
   SysResult CreateFile(const std::string& path) override { return files_.Create(path); }
-  SysResult ReadFile(int fd, uint8_t* buffer, size_t size) override { return files_.Read(fd, buffer, size); }
+  SysResult ReadFile(int fd, uint8_t* buffer, size_t size) override;
   SysResult WriteFile(int fd, const uint8_t* bytes, size_t size) override { return files_.Write(fd, bytes, size); }
   SysResult ReadFileAt(int fd, int64_t offset, uint8_t* buffer, size_t size) override {
     return files_.ReadAt(fd, offset, buffer, size);

@@ -19,10 +19,16 @@ StopRequest RequestOf(DWORD event) {
 
 }  // namespace
 
-Win32StopRequests::Win32StopRequests() : wake_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+Win32StopRequests::Win32StopRequests() : wake_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, GetCurrentThread(), process, &main_thread_, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    main_thread_ = nullptr;  // waits are then cut short only where they wait for the event
+  }
+}
 
 Win32StopRequests::~Win32StopRequests() {
   if (wake_ != nullptr) CloseHandle(wake_);
+  if (main_thread_ != nullptr) CloseHandle(main_thread_);
 }
 
 StopRequest Win32StopRequests::Note(DWORD event) {
@@ -46,6 +52,36 @@ StopRequest Win32StopRequests::Consume() {
   }
   taken_ = request;
   return request;
+}
+
+// The count is raised before the request is looked at, and Note records the request before
+// CutWaitShort looks at the count: either the call sees the request and is not made, or the
+// handler sees the call and cancels it.
+bool Win32StopRequests::BeginWait() {
+  waits_.fetch_add(1);
+  if (!pending()) return true;
+  EndWait();
+  return false;
+}
+
+void Win32StopRequests::EndWait() {
+  std::lock_guard<std::mutex> lock(cancelling_);
+  waits_.fetch_add(1);
+}
+
+void Win32StopRequests::CutWaitShort(DWORD bound_ms) {
+  uint64_t call = waits_.load();
+  if (call % 2 == 0 || main_thread_ == nullptr) return;
+  ULONGLONG end = GetTickCount64() + bound_ms;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(cancelling_);
+      if (waits_.load() != call) return;
+      CancelSynchronousIo(main_thread_);  // nothing when the call does not wait yet, or no more
+    }
+    if (GetTickCount64() >= end) return;
+    Sleep(1);
+  }
 }
 
 int Win32StopRequests::ExitCode(int fallback_code) const {

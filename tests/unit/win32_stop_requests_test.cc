@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <thread>
 
 #include "host/win32_stop_requests.h"
 
@@ -72,6 +73,38 @@ TEST(Win32StopRequests, RequestFromAnotherThreadIsTakenHere) {
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
   EXPECT_EQ(stops.Consume(), StopRequest::kBreak);
+}
+
+TEST(Win32StopRequests, NoCallBeginsWhileARequestWaits) {
+  Win32StopRequests stops;
+  ASSERT_TRUE(stops.BeginWait());
+  stops.EndWait();
+  stops.Note(CTRL_C_EVENT);
+  EXPECT_FALSE(stops.BeginWait()) << "the call would wait with the request already recorded";
+  stops.Consume();
+  EXPECT_TRUE(stops.BeginWait()) << "a taken request keeps no later call from waiting";
+  stops.EndWait();
+}
+
+// A call that is under way but not waiting in the system (so that no cancel reaches it) keeps
+// the handler's cancelling going until the call ends, and no longer, well within the bound.
+TEST(Win32StopRequests, CuttingAWaitShortLastsUntilTheCallEnds) {
+  Win32StopRequests stops;
+  ASSERT_TRUE(stops.BeginWait());
+  stops.Note(CTRL_CLOSE_EVENT);
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread handler([&] {
+    stops.CutWaitShort(60000);
+    SetEvent(done);
+  });
+  EXPECT_EQ(WaitForSingleObject(done, 50), static_cast<DWORD>(WAIT_TIMEOUT)) << "gave up on the call";
+  stops.EndWait();
+  EXPECT_EQ(WaitForSingleObject(done, 10000), WAIT_OBJECT_0) << "went on after the call ended";
+  handler.join();
+  CloseHandle(done);
+  ULONGLONG start = GetTickCount64();
+  stops.CutWaitShort(60000);  // no call under way
+  EXPECT_LT(GetTickCount64() - start, 10000u);
 }
 
 }  // namespace
