@@ -6,13 +6,15 @@ if(NOT ROOT)
   message(FATAL_ERROR "check_layers: ROOT is not set")
 endif()
 
-set(layers host text parse runtime scan tool)
+set(layers host text parse runtime scan tool kit)
 set(allowed_host host)
 set(allowed_text text)
 set(allowed_parse parse text)
 set(allowed_runtime runtime host text parse)
 set(allowed_scan scan text)
 set(allowed_tool tool scan runtime parse host text)
+# The companion program stands beside the tool: it shares the layers below the runtime.
+set(allowed_kit kit scan parse host text)
 
 set(violations "")
 foreach(layer IN LISTS layers)

@@ -1,0 +1,42 @@
+#include "kit/kit.h"
+
+#include <array>
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace varno1::kit {
+namespace {
+
+// The subcommands, in the order --help lists them.
+constexpr std::array<Subcommand, 0> kSubcommands{};
+
+void WriteUsage(std::ostream& stream) {
+  stream << "Usage: varno1-kit SUBCOMMAND [ARGUMENTS]\n"
+            "       varno1-kit SUBCOMMAND --help\n\n"
+            "Subcommands:\n";
+  for (const Subcommand& subcommand : kSubcommands) {
+    std::size_t gap = subcommand.name.size() < 10 ? 10 - subcommand.name.size() : 1;
+    stream << "  " << subcommand.name << std::string(gap, ' ') << subcommand.summary << "\n";
+  }
+}
+
+}  // namespace
+
+int RunKit(std::span<const std::string> arguments, KitStreams streams) {
+  if (arguments.empty()) {
+    WriteUsage(streams.err);
+    return kUsageError;
+  }
+  if (arguments[0] == "--help" || arguments[0] == "-h") {
+    WriteUsage(streams.out);
+    return 0;
+  }
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (arguments[0] == subcommand.name) return subcommand.run(arguments.subspan(1), streams);
+  }
+  streams.err << "varno1-kit: unknown subcommand '" << arguments[0] << "' (varno1-kit --help lists them)\n";
+  return kUsageError;
+}
+
+}  // namespace varno1::kit

@@ -1,0 +1,64 @@
+#include "kit/run_kit.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace varno1::testing {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+KitResult RunKitBinary(const std::vector<std::string>& arguments, const std::string& stdin_bytes,
+                       const std::string& directory) {
+  char pattern[] = "/tmp/v1kXXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  std::string scratch = pattern;
+  std::ofstream(scratch + "/in", std::ios::binary) << stdin_bytes;
+
+  std::vector<std::string> command{VARNO1_KIT_BINARY};
+  if (std::string launcher = VARNO1_LAUNCHER; !launcher.empty()) command.insert(command.begin(), launcher);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = open((scratch + "/in").c_str(), O_RDONLY);
+    int out = open((scratch + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((scratch + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || (!directory.empty() && chdir(directory.c_str()) != 0)) _exit(250);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(argv[0], argv.data());
+    _exit(251);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  KitResult result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadWhole(scratch + "/out");
+  result.err = ReadWhole(scratch + "/err");
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  return result;
+}
+
+}  // namespace varno1::testing
