@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
@@ -165,6 +166,11 @@ ToolResult StartedTool::Wait() {
   waitpid(pid_, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (captured_) result.stdout_bytes = dir_.Read(".stdout");
+  // The tool writes before it ends, whichever way, and never ends with 1; Wine's loader ends so
+  // when it could not start it. scripts/wine-tests reads this line.
+  if (!ToolLauncher().empty() && captured_ && result.exit_code == 1 && result.stdout_bytes.empty()) {
+    std::cerr << "Wine did not start the tool: exit 1 and no output\n";
+  }
   std::error_code ignored;
   std::filesystem::remove(dir_.Path(".stdin"), ignored);
   std::filesystem::remove(dir_.Path(".stdout"), ignored);
