@@ -6,7 +6,7 @@
 # choose their tests by label). A test under CTest sees its labels in VARNO1_TEST_LABELS.
 #
 # Test programs are added with varno1_discover_tests (GoogleTest programs) or varno1_add_test
-# in place of gtest_discover_tests and add_test; the test `tests.EveryTestHasALimitAndItsLabels`
+# in place of gtest_discover_tests and add_test; the test `script.test_rules`
 # fails for a test that did not come this way.
 
 set(VARNO1_TEST_TIMEOUT 180)
