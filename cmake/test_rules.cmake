@@ -41,6 +41,7 @@ endfunction()
 # varno1_discover_tests(TARGET [gtest_discover_tests options]): the tests of a GoogleTest
 # program, each with its limit and the labels of the file it is written in.
 function(varno1_discover_tests target)
+  set_property(GLOBAL APPEND PROPERTY VARNO1_TEST_PROGRAMS ${target})
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/switches.cc)
   gtest_discover_tests(${target} ${ARGN} PROPERTIES TIMEOUT ${VARNO1_TEST_TIMEOUT})
   # The program lists its tests with their files once it is built; the file written from that
@@ -89,14 +90,31 @@ function(varno1_add_test)
   endif()
 endfunction()
 
-# Writes the rules that test_properties.cmake applies when the programs are built, and stops
-# the configuration when a test file includes a header of the threaded scan without the
-# `threads` label. Called at the end of the directory that includes this file.
+# Writes the rules that test_properties.cmake applies when the programs are built; adds for each
+# label a target `tests_LABEL` that builds the test programs with a file of that label (what a
+# stage that runs only that label needs); and stops the configuration when a test file includes
+# a header of the threaded scan without the `threads` label. Called at the end of the directory
+# that includes this file.
 function(varno1_finish_test_rules)
   get_property(labelled GLOBAL PROPERTY VARNO1_LABELLED_FILES)
   get_property(limits GLOBAL PROPERTY VARNO1_TEST_LIMITS)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/varno1_test_rules.cmake CONTENT
     "set(LABELLED_FILES [==[${labelled}]==])\nset(TEST_LIMITS [==[${limits}]==])\n")
+
+  get_property(programs GLOBAL PROPERTY VARNO1_TEST_PROGRAMS)
+  foreach(entry ${labelled})
+    string(REGEX REPLACE "=.*" "" label "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" file "${entry}")
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    foreach(program ${programs})
+      get_target_property(sources ${program} SOURCES)
+      if(file IN_LIST sources)
+        add_dependencies(tests_${label} ${program})
+      endif()
+    endforeach()
+  endforeach()
 
   # A test file's own includes, and those of the test headers it includes.
   file(GLOB_RECURSE test_files ${PROJECT_SOURCE_DIR}/tests/*.cc ${PROJECT_SOURCE_DIR}/tests/*.h)
