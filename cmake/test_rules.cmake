@@ -27,7 +27,7 @@ function(varno1_label_files label)
     if(NOT EXISTS ${file})
       message(FATAL_ERROR "varno1_label_files(${label}): ${file} does not exist")
     endif()
-    set_property(GLOBAL APPEND PROPERTY VARNO1_LABELLED_FILES "${label}=${file}")
+    set_property(GLOBAL APPEND PROPERTY VARNO1_LABELLED_FILES "${file}=${label}")
   endforeach()
 endfunction()
 
@@ -36,6 +36,23 @@ function(varno1_test_limit seconds)
   foreach(test ${ARGN})
     set_property(GLOBAL APPEND PROPERTY VARNO1_TEST_LIMITS "${test}=${seconds}")
   endforeach()
+endfunction()
+
+# Sets `out` to the values of the entries KEY=VALUE of the global property `property` whose KEY
+# is `key`.
+function(varno1_look_up property key out)
+  get_property(entries GLOBAL PROPERTY ${property})
+  set(values "")
+  foreach(entry ${entries})
+    string(FIND "${entry}" "=" split REVERSE)
+    string(SUBSTRING "${entry}" 0 ${split} entry_key)
+    if(entry_key STREQUAL key)
+      math(EXPR split "${split} + 1")
+      string(SUBSTRING "${entry}" ${split} -1 value)
+      list(APPEND values ${value})
+    endif()
+  endforeach()
+  set(${out} ${values} PARENT_SCOPE)
 endfunction()
 
 # varno1_discover_tests(TARGET [gtest_discover_tests options]): the tests of a GoogleTest
@@ -51,10 +68,9 @@ function(varno1_discover_tests target)
   # Relinked, and so listed again, when the rules change.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${rules})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-            -DTESTS_VARIABLE=${target}_TESTS -DOUTPUT=${properties}
-            -DRULES=${rules}
-            -P ${VARNO1_TEST_RULES_DIR}/test_properties.cmake
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}>
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DTESTS_VARIABLE=${target}_TESTS
+            -DOUTPUT=${properties} -DRULES=${rules} -P ${VARNO1_TEST_RULES_DIR}/test_properties.cmake
     VERBATIM)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties_include.cmake)
   file(WRITE ${include} "if(EXISTS \"${properties}\")\n  include(\"${properties}\")\nendif()\n")
@@ -66,22 +82,11 @@ endfunction()
 function(varno1_add_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;FILE" "COMMAND;PROPERTIES")
   add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
-  set(timeout ${VARNO1_TEST_TIMEOUT})
-  get_property(limits GLOBAL PROPERTY VARNO1_TEST_LIMITS)
-  foreach(limit ${limits})
-    if(limit MATCHES "^${arg_NAME}=(.*)$")
-      set(timeout ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
-  set(labels "")
-  if(arg_FILE)
-    get_property(labelled GLOBAL PROPERTY VARNO1_LABELLED_FILES)
-    foreach(entry ${labelled})
-      if(entry MATCHES "^([^=]*)=(.*)$" AND CMAKE_MATCH_2 STREQUAL arg_FILE)
-        list(APPEND labels ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
+  varno1_look_up(VARNO1_TEST_LIMITS ${arg_NAME} timeout)
+  if(NOT timeout)
+    set(timeout ${VARNO1_TEST_TIMEOUT})
   endif()
+  varno1_look_up(VARNO1_LABELLED_FILES "${arg_FILE}" labels)
   list(JOIN labels "," label_text)
   set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${timeout}
     ENVIRONMENT_MODIFICATION "VARNO1_TEST_LABELS=set:${label_text}" ${arg_PROPERTIES})
@@ -103,8 +108,8 @@ function(varno1_finish_test_rules)
 
   get_property(programs GLOBAL PROPERTY VARNO1_TEST_PROGRAMS)
   foreach(entry ${labelled})
-    string(REGEX REPLACE "=.*" "" label "${entry}")
-    string(REGEX REPLACE "^[^=]*=" "" file "${entry}")
+    string(REGEX REPLACE "=[^=]*$" "" file "${entry}")
+    string(REGEX REPLACE "^.*=" "" label "${entry}")
     if(NOT TARGET tests_${label})
       add_custom_target(tests_${label})
     endif()
@@ -151,7 +156,7 @@ function(varno1_finish_test_rules)
     set(found ${next})
   endwhile()
   foreach(file ${threaded})
-    if(file MATCHES "\\.cc$" AND NOT "threads=${file}" IN_LIST labelled)
+    if(file MATCHES "\\.cc$" AND NOT "${file}=threads" IN_LIST labelled)
       file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${file})
       message(FATAL_ERROR "${name} includes a header of the threaded scan: its tests must run "
                           "under ThreadSanitizer. Add it to varno1_label_files(threads ...) in "
