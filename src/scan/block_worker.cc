@@ -1,8 +1,5 @@
 #include "scan/block_worker.h"
 
-#include <algorithm>
-#include <chrono>
-
 namespace varno1 {
 namespace {
 
@@ -25,9 +22,9 @@ ReadOfBlock ReadOf(const Region& region) {
 
 BlockWorker::BlockWorker(const WorkerShares& shares, int index)
     : tags_(shares.tags),
-      rooms_(shares.rooms),
       index_(index),
-      kept_([this](KeptLines&) { return FindRoomOrHandOver(); }),
+      slots_(shares.writer, shares.rooms, shares.room_bytes),
+      kept_([this](KeptLines&) { return HandOverAndFindRoom(); }),
       reader_(shares.reader, shares.block_size),
       engine_(shares.key, shares.limits, counted_) {}
 
@@ -36,8 +33,7 @@ void BlockWorker::Run(int workers) {
        next += static_cast<uint64_t>(workers)) {
     BlockOutcome outcome = ScanBlock(next);
     slots_.Finish(next, outcome);
-    if (outcome.kind != Region::Kind::kLines && outcome.kind != Region::Kind::kNoLineStart) return;
-    if (outcome.text_ends || outcome.read_error != 0 || outcome.rejected) return;
+    if (EndsWorker(outcome)) return;
   }
 }
 
@@ -47,7 +43,6 @@ BlockOutcome BlockWorker::ScanBlock(uint64_t block) {
   current_ = block;
   Region region = reader_.Read(block);
   slots_.PublishRead(block, ReadOf(region));
-  awaiting_tag_ = false;
   BlockOutcome outcome = OutcomeOf(region);
   if (region.kind == Region::Kind::kNoLineStart) {
     if (std::optional<TagState> before = tags_.AwaitTagBefore(block)) {
@@ -64,7 +59,7 @@ BlockOutcome BlockWorker::ScanBlock(uint64_t block) {
     outcome = OutcomeOf(region);  // the lines are scanned again
   }
   KeepLines(block, region, before, outcome);
-  outcome.holds_kept_lines = !kept_.bytes().empty();
+  HandOverKept();
   return outcome;
 }
 
@@ -88,8 +83,9 @@ std::optional<TagState> BlockWorker::CountLines(uint64_t block, const Region& re
 void BlockWorker::KeepLines(uint64_t block, const Region& region,
                             const std::optional<TagState>& before, BlockOutcome& outcome) {
   static constexpr TagState kStandIn{true, {'?', '?', '?', '?'}};
-  awaiting_tag_ = !before;
-  kept_.Start();
+  // The kept lines before their first marker line carry a stand-in for the tag before the
+  // region, which the writer fills in.
+  kept_.Start(!before);
   engine_.Restart(before.value_or(kStandIn), kept_);
   ScanRegion(region, outcome);
   if (kept_.marker_met()) {
@@ -111,31 +107,17 @@ void BlockWorker::ScanRegion(const Region& region, BlockOutcome& outcome) {
   if (!status.ok()) outcome.rejected = status.line_length;
 }
 
-// A worker waiting for a room looks again after about as long as the blocks still before
-// its turn take to be written, so that it is scanning again when its turn comes, however slow
-// the writes are and however long it has waited.
-std::chrono::microseconds BlockWorker::RoomLookInterval() const {
-  constexpr std::chrono::microseconds kLookPerBlock{20};
-  constexpr std::chrono::microseconds kLongestLook{1000};
-  uint64_t turn = rooms_.written() + rooms_.count();  // the first block without a room
-  uint64_t blocks_before = current_ >= turn ? current_ - turn + 1 : 1;
-  return std::min(kLookPerBlock * static_cast<int64_t>(blocks_before), kLongestLook);
+// The room in use is full: the block's lines in it go to the writer with the room, and the
+// next room is waited for. Nothing when the scan stops before it comes.
+KeptRoom* BlockWorker::HandOverAndFindRoom() {
+  if (kept_.has_room()) slots_.HandOverPart({current_, kept_.part(), true});
+  return slots_.AwaitRoom();
 }
 
-// The kept lines are full: a block without a room waits for its turn to take one, and one
-// with a room hands its lines to the writer. False when the scan stops before the room comes.
-bool BlockWorker::FindRoomOrHandOver() {
-  if (kept_.has_room()) {
-    if (!slots_.HandOverFull(current_)) kept_.Clear();  // the lines are not wanted
-    return true;
-  }
-  KeptRoom* room = nullptr;
-  if (!slots_.AwaitForWorkerLooking([&] { return (room = rooms_.RoomFor(current_)) != nullptr; },
-                                    [&](int) { return RoomLookInterval(); })) {
-    return false;
-  }
-  kept_.Use(*room);
-  return true;
+// The block's lines in the room in use; the next block's go on in it.
+void BlockWorker::HandOverKept() {
+  KeptPart part = kept_.part();
+  if (part.lines != 0) slots_.HandOverPart({current_, part, false});
 }
 
 }  // namespace varno1

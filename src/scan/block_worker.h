@@ -1,12 +1,12 @@
 // One worker of the threaded scan: takes every n-th block of the text in turn, reads it at its
 // own position with the bytes of the next block that its last line runs into, and scans apart
-// the lines that begin in it. The tag before a region is known only once the regions before it
+// the lines that begin in it, keeping their context lines in rooms of its own that it hands to
+// the writer as they fill and at the region's end. The tag before a region is known only once the regions before it
 // are scanned, so a region whose tag is neither known nor known to be set has its context
 // lines counted first, which tells the regions after it their tag as early as possible, and is
 // scanned again to keep them only when there are any.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,6 @@
 #include "scan/block_region.h"
 #include "scan/block_source.h"
 #include "scan/kept_lines.h"
-#include "scan/kept_rooms.h"
 #include "scan/line_limits.h"
 #include "scan/scan_engine.h"
 #include "scan/tag_chain.h"
@@ -30,7 +29,9 @@ struct WorkerShares {
   const PositionedSource& reader;
   size_t block_size;
   TagChain& tags;
-  KeptRooms& rooms;
+  WriterWake& writer;
+  int rooms;          // each worker's rooms for context lines
+  size_t room_bytes;  // and their size
 };
 
 class BlockWorker {
@@ -43,11 +44,6 @@ class BlockWorker {
   void Run(int workers);
 
   WorkerSlots& slots() { return slots_; }
-  // For the writer, while the worker has handed its kept lines over (see WorkerSlots).
-  KeptLines& kept_lines() { return kept_; }
-  // The kept lines before their first marker line carry a stand-in for the tag before the
-  // region, which the writer fills in.
-  bool kept_lines_await_tag() const { return awaiting_tag_; }
 
  private:
   BlockOutcome ScanBlock(uint64_t block);
@@ -55,16 +51,14 @@ class BlockWorker {
   void KeepLines(uint64_t block, const Region& region, const std::optional<TagState>& before,
                  BlockOutcome& outcome);
   void ScanRegion(const Region& region, BlockOutcome& outcome);
-  bool FindRoomOrHandOver();
-  std::chrono::microseconds RoomLookInterval() const;
+  KeptRoom* HandOverAndFindRoom();
+  void HandOverKept();
 
   TagChain& tags_;
-  KeptRooms& rooms_;
   int index_;
   uint64_t current_ = 0;  // the block being scanned
   WorkerSlots slots_;
   KeptLines kept_;
-  bool awaiting_tag_ = false;
   RegionReader reader_;
   CountedLines counted_;
   ScanEngine engine_;  // counts a region's lines, then keeps them

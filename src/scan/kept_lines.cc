@@ -22,34 +22,43 @@ KeptRoom::KeptRoom(size_t capacity)
 
 KeptLines::KeptLines(WhenFull when_full)
     : ScanOutput(&context_), when_full_(std::move(when_full)) {
-  Clear();
+  Use(nullptr);
 }
 
-void KeptLines::Start() {
+void KeptLines::Start(bool stand_ins) {
+  stand_ins_ = stand_ins;
   marker_met_ = false;
   given_up_ = false;
-  room_ = nullptr;
-  Clear();
+  StartPart();
 }
 
-void KeptLines::Use(KeptRoom& room) {
-  room_ = &room;
-  Clear();
-}
-
-void KeptLines::Clear() {
+void KeptLines::Use(KeptRoom* room) {
+  room_ = room;
   context_.next = base();
   context_.end = room_ != nullptr ? context_.next + room_->capacity_ : nullptr;
-  context_.window_sizes = room_ != nullptr ? room_->windows_.get() : nullptr;
+  context_.window_sizes = windows_base();
   context_.window_sizes_end =
       room_ != nullptr ? context_.window_sizes + room_->line_capacity_ : nullptr;
+  StartPart();
+}
+
+void KeptLines::StartPart() {
+  part_bytes_ = context_.next;
+  part_windows_ = context_.window_sizes;
   before_marker_ = 0;
+}
+
+KeptPart KeptLines::part() const {
+  size_t lines = static_cast<size_t>(context_.window_sizes - part_windows_);
+  size_t stand_ins = !stand_ins_ ? 0 : marker_met_ ? before_marker_ : lines;
+  return {part_bytes_, static_cast<size_t>(context_.next - part_bytes_), part_windows_, lines,
+          stand_ins};
 }
 
 void KeptLines::MarkerLine() {
   if (marker_met_) return;
   marker_met_ = true;
-  before_marker_ = windows().size();
+  before_marker_ = static_cast<size_t>(context_.window_sizes - part_windows_);
 }
 
 // The lines that are not assembled in the room: near its end, and lines scanned the literal way.
@@ -58,7 +67,8 @@ void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) 
   size_t length = window.size() + tag.size() + 2;
   if (room_ == nullptr || static_cast<size_t>(context_.end - context_.next) < length ||
       context_.window_sizes == context_.window_sizes_end) {
-    given_up_ = !when_full_(*this);
+    Use(when_full_(*this));
+    given_up_ = room_ == nullptr;
     if (given_up_) return;
   }
   char* line = context_.next;
@@ -71,9 +81,9 @@ void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) 
       static_cast<uint8_t>(window.size() | (tag.empty() ? 0 : ContextRoom::kTagFollows));
 }
 
-void KeptLines::FillStandInTags(const TagState& tag) {
-  char* line = base();
-  for (uint8_t window : windows().first(marker_met_ ? before_marker_ : windows().size())) {
+void KeptPart::FillStandInTags(const TagState& tag) {
+  char* line = bytes;
+  for (uint8_t window : window_sizes().first(stand_ins)) {
     std::memcpy(line + (window & ~ContextRoom::kTagFollows), tag.bytes.data(), kTagLength);
     line += ContextRoom::LineLength(window);
   }

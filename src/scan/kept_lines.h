@@ -25,7 +25,7 @@ class CountedLines final : public ScanOutput {
   ContextRoom room_;
 };
 
-// Memory for the context lines of one text at a time, lent to a KeptLines.
+// Memory for context lines, lent to a KeptLines.
 class KeptRoom {
  public:
   explicit KeptRoom(size_t capacity);
@@ -38,47 +38,60 @@ class KeptRoom {
   std::unique_ptr<uint8_t[]> windows_;
 };
 
-// Context lines assembled in a room lent to them. A text starts without one, so that a text
-// without context lines never holds memory for them. A scan that starts with a tag it does not
-// know yet writes a stand-in; the lines before its first marker line carry it.
+// Context lines of one text, in the layout of a ContextRoom, with the number of lines at
+// their start that carry a stand-in for the tag.
+struct KeptPart {
+  char* bytes = nullptr;
+  size_t size = 0;
+  uint8_t* windows = nullptr;  // for each line, the size of its window, with kTagFollows
+  size_t lines = 0;
+  size_t stand_ins = 0;
+
+  std::string_view text() const { return {bytes, size}; }
+  std::span<const uint8_t> window_sizes() const { return {windows, lines}; }
+  // Puts `tag` in place of the stand-in.
+  void FillStandInTags(const TagState& tag);
+};
+
+// Context lines assembled in rooms lent to them, text after text: each text's lines begin
+// where those of the text before end, in the same room while they fit. A text without
+// context lines never takes a room. A scan that starts with a tag it does not know yet writes
+// a stand-in; the lines before its first marker line carry it.
 class KeptLines final : public ScanOutput {
  public:
-  // Called when the next context line does not fit: without a room, it lends one with Use,
-  // or returns false to give the text up, whose lines are dropped from there on; otherwise it
-  // takes the lines away, calls Clear and returns true.
-  using WhenFull = std::function<bool(KeptLines&)>;
+  // Called when the next context line does not fit in the room in use, or there is none:
+  // takes that room away, when there is one, and returns the room to go on in, or nullptr
+  // to give the text up, whose lines are dropped from there on.
+  using WhenFull = std::function<KeptRoom*(KeptLines&)>;
 
   explicit KeptLines(WhenFull when_full);
   void WriteContextLine(std::string_view window, std::string_view tag) override;
   void MarkerLine() override;
 
-  // A new text: no marker line met yet, no room, nothing dropped.
-  void Start();
-  // Keeps the text's lines in `room` from here on; it must be empty of them.
-  void Use(KeptRoom& room);
+  // A new text, whose lines `stand_ins` tells whether they carry the stand-in: no marker line
+  // met yet, nothing dropped.
+  void Start(bool stand_ins);
   bool has_room() const { return room_ != nullptr; }
-  void Clear();
-  std::string_view bytes() const {
-    return {base(), static_cast<size_t>(context_.next - base())};
-  }
-  // For each context line, the size of its window, with kTagFollows when a tag follows it.
-  std::span<const uint8_t> windows() const {
-    uint8_t* first = room_ != nullptr ? room_->windows_.get() : nullptr;
-    return {first, static_cast<size_t>(context_.window_sizes - first)};
-  }
+  // The text's lines in the room in use.
+  KeptPart part() const;
   bool marker_met() const { return marker_met_; }
-  // Puts `tag` in place of the stand-in in the lines before the text's first marker line.
-  void FillStandInTags(const TagState& tag);
 
  private:
   char* base() const { return room_ != nullptr ? room_->bytes_.get() : nullptr; }
+  uint8_t* windows_base() const { return room_ != nullptr ? room_->windows_.get() : nullptr; }
+  // Goes on in `room`, or in none.
+  void Use(KeptRoom* room);
+  void StartPart();
 
   ContextRoom context_;  // the part of `room_` not yet taken
   KeptRoom* room_ = nullptr;
+  char* part_bytes_ = nullptr;      // where the text's lines in the room begin
+  uint8_t* part_windows_ = nullptr;
   WhenFull when_full_;
+  bool stand_ins_ = false;
   bool marker_met_ = false;
   bool given_up_ = false;
-  size_t before_marker_ = 0;
+  size_t before_marker_ = 0;  // the part's lines before the first marker line, once met
 };
 
 }  // namespace varno1

@@ -10,31 +10,28 @@
 
 #include "scan/block_worker.h"
 #include "scan/kept_lines.h"
-#include "scan/kept_rooms.h"
 #include "scan/positioned_blocks.h"
 #include "scan/scan_engine.h"
 #include "scan/tag_chain.h"
 #include "scan/worker_slots.h"
+#include "scan/writer_wake.h"
 
 namespace varno1 {
 
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block) {
-  // Eight blocks keeping up to 512 KiB of context lines each keep the output file's writes
-  // busy with the most frequent character; workers beyond them speed up texts with few
-  // context lines, up to twelve.
-  constexpr int kKeptRooms = 8;
+  // Up to a megabyte of context lines for each worker, in rooms of 64 KiB: a worker runs
+  // ahead of the writer by as many blocks with context lines as it has rooms.
+  constexpr int kRooms = 16;
+  constexpr size_t kRoomBytes = 64 * 1024;
+  // More workers speed up texts with few context lines, up to twelve.
   constexpr uint64_t kMostWorkers = 12;
-  // Fewer workers, each waiting with its block's lines for the writer, are slower than one
-  // thread alone.
-  constexpr uint64_t kFewestWorkers = 3;
   uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
-  // The calling thread keeps a processor of its own.
-  uint64_t cores_left = static_cast<uint64_t>(std::max(readers - 1, 0));
-  if (cores_left < kFewestWorkers) cores_left = 0;
-  int workers = static_cast<int>(std::min({cores_left, kMostWorkers, blocks}));
-  // The context lines of a block of prose with its most frequent character take up to three
-  // times its size.
-  return {workers, block, 512 * 1024, std::min(workers, kKeptRooms)};
+  uint64_t processors = static_cast<uint64_t>(std::max(readers, 0));
+  if (processors < 2) processors = 0;
+  int workers = static_cast<int>(std::min({processors, kMostWorkers, blocks}));
+  // The writer wakes once every few blocks of each worker.
+  constexpr uint64_t kWriterLag = 8;
+  return {workers, block, kRoomBytes, kRooms, kWriterLag};
 }
 
 namespace {
@@ -55,10 +52,8 @@ class ThreadedScan final : public WorkerStop {
   ScanStatus StopAt(ScanStatus status);
   bool NextReadFailed(uint64_t block);
   BlockOutcome AwaitOutcome(BlockWorker& worker, uint64_t block, HandOver handed);
-  std::optional<ScanStatus> HandleOutcome(BlockWorker& worker, uint64_t block,
-                                          const BlockOutcome& outcome);
-  void Release(uint64_t block);
-  void WriteKept(BlockWorker& worker);
+  std::optional<ScanStatus> HandleOutcome(const BlockOutcome& outcome, uint64_t block);
+  void WriteKept(KeptPart lines);
   ScanStatus ScanRestInOrder(uint64_t start, const TagState& tag);
 
   ParallelScanSupport& support_;
@@ -66,7 +61,7 @@ class ThreadedScan final : public WorkerStop {
   LineLimits limits_;
   const PositionedSource& input_;
   ParallelPlan plan_;
-  KeptRooms rooms_;
+  WriterWake writer_;
   TagChain tags_;
   // Workers begin once all have started: one that began at once would share the processor
   // of the thread starting the others until the system moves one of them.
@@ -83,21 +78,21 @@ ThreadedScan::ThreadedScan(std::string_view key, LineLimits limits,
       key_(key),
       limits_(limits),
       input_(input),
-      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit,
-            std::clamp(plan.kept_rooms, 1, std::max(plan.workers, 2))},
-      rooms_(plan_.kept_rooms, plan_.kept_limit),
+      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit, std::max(plan.kept_rooms, 1),
+            plan.writer_lag},
       tags_(WorkerSlots::kSlots, plan_.workers) {}
 
 // Starts as many of the planned workers as the system has memory and threads for, and the
-// scan goes on with those; false when fewer than two started, or no room could be made, all
-// stopped and freed again. The rooms and the workers take all their memory on this thread:
+// scan goes on with those; false when fewer than two started, all stopped and freed again.
+// The rooms and the workers take all their memory on this thread:
 // once started they ask for none.
 bool ThreadedScan::StartWorkers() {
-  const WorkerShares shares{key_, limits_, input_, plan_.block, tags_, rooms_};
+  const WorkerShares shares{key_,   limits_, input_,          plan_.block,
+                            tags_,  writer_, plan_.kept_rooms, plan_.kept_limit};
   try {
     workers_.reserve(static_cast<size_t>(plan_.workers));
     threads_.reserve(static_cast<size_t>(plan_.workers));
-    for (int i = 0; rooms_.count() != 0 && i < plan_.workers; ++i) {
+    for (int i = 0; i < plan_.workers; ++i) {
       workers_.push_back(std::make_unique<BlockWorker>(shares, i));
       BlockWorker* worker = workers_.back().get();
       std::optional<std::thread> thread = support_.StartThread([this, worker] {
@@ -138,19 +133,24 @@ ScanStatus ThreadedScan::StopAt(ScanStatus status) {
 ScanStatus ThreadedScan::Run() {
   support_.WatchWorkers(this);
   if (!StartWorkers()) return ScanRestInOrder(0, TagState{});
+  const uint64_t lag = plan_.writer_lag * static_cast<uint64_t>(plan_.workers);
   for (uint64_t block = 0;; ++block) {
     support_.ActOnStopRequest();  // lines that workers found further ahead are dropped
-    BlockWorker& worker = WorkerOf(block);
-    HandOver handed = worker.slots().AwaitHandOver(block);
+    WorkerSlots& slots = WorkerOf(block).slots();
+    HandOver handed = slots.AwaitHandOver(block, lag);
     // A region that read the start of the next block counts only if the block reads whole;
     // otherwise reading in order meets the failure, after the lines before that block.
     if (handed.read.depends_on_next && NextReadFailed(block)) {
       StopWorkers();
       return ScanRestInOrder(handed.read.region_start, tag_);
     }
-    BlockOutcome outcome = AwaitOutcome(worker, block, handed);
-    if (std::optional<ScanStatus> end = HandleOutcome(worker, block, outcome)) return *end;
-    Release(block);
+    while (handed.part) {
+      WriteKept(handed.part->lines);
+      slots.ReleasePart();
+      handed = slots.AwaitHandOver(block, 0);
+    }
+    if (std::optional<ScanStatus> end = HandleOutcome(handed.outcome, block)) return *end;
+    slots.Release(block);
   }
 }
 
@@ -161,21 +161,10 @@ bool ThreadedScan::NextReadFailed(uint64_t block) {
   return WorkerOf(block + 1).slots().AwaitRead(block + 1).failed;
 }
 
-// The worker's outcome of `block`, once it is there, writing its kept lines each time they
-// fill up.
-BlockOutcome ThreadedScan::AwaitOutcome(BlockWorker& worker, uint64_t block, HandOver handed) {
-  while (!handed.done) {
-    WriteKept(worker);
-    worker.kept_lines().Clear();
-    worker.slots().ResumeAfterWrite(block);
-    handed = worker.slots().AwaitHandOver(block);
-  }
-  return handed.outcome;
-}
-
-// Writes what the worker found in its block; nothing when the scan goes on, or how it ended.
-std::optional<ScanStatus> ThreadedScan::HandleOutcome(BlockWorker& worker, uint64_t block,
-                                                      const BlockOutcome& outcome) {
+// What the worker found in its block, whose lines are written: nothing when the scan goes on,
+// or how it ended.
+std::optional<ScanStatus> ThreadedScan::HandleOutcome(const BlockOutcome& outcome,
+                                                      uint64_t block) {
   switch (outcome.kind) {
     case Region::Kind::kPastEnd:
       return StopAt(ScanStatus{});
@@ -194,7 +183,6 @@ std::optional<ScanStatus> ThreadedScan::HandleOutcome(BlockWorker& worker, uint6
     case Region::Kind::kLines:
       break;
   }
-  if (outcome.holds_kept_lines) WriteKept(worker);
   if (outcome.rejected) return StopAt(ScanStatus::LineTooLong(*outcome.rejected));
   if (outcome.read_error != 0) {
     return StopAt(ScanStatus::ReadFailed(outcome.read_error, outcome.inside_line));
@@ -204,18 +192,10 @@ std::optional<ScanStatus> ThreadedScan::HandleOutcome(BlockWorker& worker, uint6
   return std::nullopt;
 }
 
-// Frees the block's slot, and its worker's kept lines when they were the block's; the block
-// a room later may take that room now, and finds it when it looks again.
-void ThreadedScan::Release(uint64_t block) {
-  WorkerOf(block).slots().Release(block);
-  rooms_.MarkWritten(block + 1);
-}
-
-// The tag before the worker's region is the one the regions written so far leave.
-void ThreadedScan::WriteKept(BlockWorker& worker) {
-  KeptLines& kept = worker.kept_lines();
-  if (worker.kept_lines_await_tag()) kept.FillStandInTags(tag_);
-  support_.WriteKeptLines(kept.bytes(), kept.windows());
+// The tag before the lines' block is the one the regions written so far leave.
+void ThreadedScan::WriteKept(KeptPart lines) {
+  lines.FillStandInTags(tag_);
+  if (lines.lines != 0) support_.WriteKeptLines(lines.text(), lines.window_sizes());
 }
 
 // The block scanner in this thread from a line start on, for a region too long to be read

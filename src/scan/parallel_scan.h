@@ -9,9 +9,8 @@
 // writes the kept lines in the order of the regions and stops at the first failure in that
 // order, after the context lines before it: a line too long or a read that failed is returned,
 // with what reading the text in order knows of it; a failed write is the writer's. A worker
-// whose blocks leave no context lines runs many blocks ahead; one that keeps lines waits until
-// they are written. The lines are kept in rooms fewer than the workers, lent only to the next
-// blocks to be written, so that a worker whose block has none costs no room.
+// runs ahead while its blocks' lines fit in its rooms, handing each room to the writer as it
+// fills; a block without context lines takes none.
 #pragma once
 
 #include <cstddef>
@@ -32,16 +31,19 @@ namespace varno1 {
 struct ParallelPlan {
   int workers = 2;        // at least 2: a region waits for the read of the block after it
   size_t block = 0;       // the input's block, for read failures at the blocks they hit
-  size_t kept_limit = 0;  // the bytes of context lines a block keeps before it waits its turn
-  // How many blocks, the next ones to be written, may keep context lines at once: fewer than
-  // the workers bounds the memory, and workers whose blocks have none run ahead regardless.
+  size_t kept_limit = 0;  // the bytes of a room of context lines
+  // Each worker's rooms: it runs ahead of the writer while its context lines fit in them.
   int kept_rooms = 1;
+  // Once the writer has caught up with the workers it sleeps until the worker of the block
+  // it waits for is this many of its own blocks further on (or a worker needs it), and takes
+  // the blocks before at one go.
+  uint64_t writer_lag = 0;
 };
 
 // The plan for a host that lets `readers` threads read at once (one per processor the process
-// may run on), a file of `size` bytes when it is known, read in blocks of `block` bytes: no
-// more workers than blocks, a processor left over for the calling thread, and no workers at
-// all on fewer than four.
+// may run on), a file of `size` bytes when it is known, read in blocks of `block` bytes: a
+// worker per processor but no more workers than blocks, and none at all on one processor.
+// The calling thread, which writes, mostly sleeps where the context lines are few.
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block);
 
 // Stops the workers of a scan, whatever they are doing, and waits for them.

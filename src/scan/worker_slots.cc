@@ -1,35 +1,70 @@
 #include "scan/worker_slots.h"
 
-#include <algorithm>
-#include <chrono>
-
 namespace varno1 {
-namespace {
 
-constexpr std::chrono::microseconds kWriterWatch{200};
+bool EndsWorker(const BlockOutcome& outcome) {
+  if (outcome.kind != Region::Kind::kLines && outcome.kind != Region::Kind::kNoLineStart) return true;
+  return outcome.text_ends || outcome.read_error != 0 || outcome.rejected.has_value();
+}
 
-}  // namespace
+// A block has at most one part in a room that does not end there, and as many that do as
+// there are rooms.
+WorkerSlots::WorkerSlots(WriterWake& writer, int rooms, size_t room_bytes)
+    : parts_(kSlots + static_cast<size_t>(std::max(rooms, 1))), writer_(writer) {
+  rooms_.resize(static_cast<size_t>(std::max(rooms, 1)));
+  for (auto& room : rooms_) room = std::make_unique<KeptRoom>(room_bytes);
+}
+
+// Sleeps until the writer wakes it, pressing the writer meanwhile.
+template <class Ready>
+bool WorkerSlots::AwaitForWorker(Waits waits, Ready ready) {
+  bool pressing = false;
+  bool went_on = true;
+  for (;;) {
+    uint32_t seen = to_worker_.Read();
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      waits_ = Waits::kNothing;
+      if (stopped_) {
+        went_on = false;
+        break;
+      }
+      if (ready()) break;
+      waits_ = waits;
+    }
+    if (!pressing) writer_.StartPressing();
+    pressing = true;
+    to_worker_.AwaitChangeFrom(seen);
+  }
+  if (pressing) writer_.StopPressing();
+  return went_on;
+}
+
+// The worker waits until half of its slots, or of its rooms, are free again: a wake-up for
+// each block the writer frees would cost the writer a system call for each.
+bool WorkerSlots::WorkerToWake() const {
+  switch (waits_) {
+    case Waits::kSlot:
+      return slots_taken_ <= kSlots / 2;
+    case Waits::kRoom:
+      return RoomsTaken() <= rooms_.size() / 2;
+    case Waits::kNothing:
+      break;
+  }
+  return false;
+}
 
 bool WorkerSlots::ClaimBlock(uint64_t block) {
   Slot& slot = SlotOf(block);
-  // The worker is not needed before the blocks of the other workers are written: it looks
-  // again every few microseconds, and less and less often while a slow disk holds the writer.
-  constexpr std::chrono::microseconds kFirstLooks{50};
-  constexpr std::chrono::microseconds kLongestLook{1000};
-  constexpr int kQuickLooks = 20;
-  auto interval = [&](int look) {
-    if (look <= kQuickLooks) return kFirstLooks;
-    return std::min(kFirstLooks * (1 << std::min(look - kQuickLooks, 5)), kLongestLook);
-  };
   // Taken up under the same lock as it is found free.
-  auto take_up = [&] {
-    if (slot.phase != Phase::kFree || lines_await_writer_) return false;
+  return AwaitForWorker(Waits::kSlot, [&] {
+    if (slot.phase != Phase::kFree) return false;
     slot = Slot{};
     slot.block = block;
     slot.phase = Phase::kWorking;
+    ++slots_taken_;
     return true;
-  };
-  return AwaitForWorkerLooking(take_up, interval);
+  });
 }
 
 void WorkerSlots::PublishRead(uint64_t block, const ReadOfBlock& read) {
@@ -39,17 +74,25 @@ void WorkerSlots::PublishRead(uint64_t block, const ReadOfBlock& read) {
     slot.read_known = true;
     slot.read = read;
   }
-  ChangedForWriter();
+  writer_.Reached(block);
 }
 
-bool WorkerSlots::HandOverFull(uint64_t block) {
-  Slot& slot = SlotOf(block);
+KeptRoom* WorkerSlots::AwaitRoom() {
+  KeptRoom* room = nullptr;
+  bool found = AwaitForWorker(Waits::kRoom, [&] {
+    if (RoomsTaken() == rooms_.size()) return false;
+    room = rooms_[rooms_taken_++ % rooms_.size()].get();
+    return true;
+  });
+  return found ? room : nullptr;
+}
+
+void WorkerSlots::HandOverPart(const HandedPart& part) {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    slot.phase = Phase::kFull;
+    parts_[parts_handed_++ % parts_.size()] = part;
   }
-  ChangedForWriter();
-  return AwaitForWorker([&] { return slot.phase == Phase::kWorking; });
+  writer_.Reached(part.block);
 }
 
 void WorkerSlots::Finish(uint64_t block, const BlockOutcome& outcome) {
@@ -58,54 +101,72 @@ void WorkerSlots::Finish(uint64_t block, const BlockOutcome& outcome) {
     Slot& slot = SlotOf(block);
     slot.outcome = outcome;
     slot.phase = Phase::kDone;
-    lines_await_writer_ = outcome.holds_kept_lines;
   }
-  ChangedForWriter();
+  if (EndsWorker(outcome)) {
+    writer_.Wake();
+  } else {
+    writer_.Reached(block);
+  }
 }
 
-// The writer watches for the worker's next change for a while before it sleeps: the next
-// block is mostly a few microseconds away.
 template <class Ready>
-void WorkerSlots::AwaitForWriter(std::unique_lock<std::mutex>& hold, Ready ready) {
-  for (;;) {
-    if (ready()) return;
-    uint32_t seen = to_writer_.Read();  // the worker changes the slots under the lock
+void WorkerSlots::AwaitForWriter(std::unique_lock<std::mutex>& hold, uint64_t block,
+                                 uint64_t lag, Ready ready) {
+  if (ready()) return;
+  do {
     hold.unlock();
-    if (!to_writer_.WatchFor(seen, kWriterWatch)) to_writer_.AwaitChangeFrom(seen);
+    uint32_t seen = writer_.Read();
+    writer_.Target(block, lag);
     hold.lock();
-  }
+    if (ready()) break;
+    hold.unlock();
+    writer_.AwaitChangeFrom(seen);
+    hold.lock();
+  } while (!ready());
+  writer_.ClearTarget();
 }
 
-HandOver WorkerSlots::AwaitHandOver(uint64_t block) {
+HandOver WorkerSlots::AwaitHandOver(uint64_t block, uint64_t lag) {
   std::unique_lock<std::mutex> hold(lock_);
   const Slot& slot = SlotOf(block);
-  AwaitForWriter(hold, [&] { return slot.block == block && slot.phase != Phase::kWorking; });
-  HandOver handed{slot.read, slot.phase == Phase::kDone, {}};
-  if (handed.done) handed.outcome = slot.outcome;
+  AwaitForWriter(hold, block, lag, [&] {
+    return slot.block == block && (slot.phase == Phase::kDone || PartOf(block));
+  });
+  HandOver handed{slot.read, std::nullopt, {}};
+  if (PartOf(block)) {
+    handed.part = parts_[parts_written_ % parts_.size()];
+  } else {
+    handed.outcome = slot.outcome;
+  }
   return handed;
 }
 
 ReadOfBlock WorkerSlots::AwaitRead(uint64_t block) {
   std::unique_lock<std::mutex> hold(lock_);
   const Slot& slot = SlotOf(block);
-  AwaitForWriter(hold, [&] { return slot.block == block && slot.read_known; });
+  AwaitForWriter(hold, block, 0, [&] { return slot.block == block && slot.read_known; });
   return slot.read;
 }
 
-void WorkerSlots::ResumeAfterWrite(uint64_t block) {
+void WorkerSlots::ReleasePart() {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    SlotOf(block).phase = Phase::kWorking;
+    if (parts_[parts_written_++ % parts_.size()].room_ends) ++rooms_written_;
+    wake = WorkerToWake();
   }
-  WakeWorker();
+  if (wake) to_worker_.MoveOn();
 }
 
-// The worker finds the slot free when it looks again (ClaimBlock).
 void WorkerSlots::Release(uint64_t block) {
-  std::lock_guard<std::mutex> hold(lock_);
-  Slot& slot = SlotOf(block);
-  if (slot.outcome.holds_kept_lines) lines_await_writer_ = false;
-  slot = Slot{};
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    SlotOf(block) = Slot{};
+    --slots_taken_;
+    wake = WorkerToWake();
+  }
+  if (wake) to_worker_.MoveOn();
 }
 
 void WorkerSlots::Stop() {
@@ -113,7 +174,7 @@ void WorkerSlots::Stop() {
     std::lock_guard<std::mutex> hold(lock_);
     stopped_ = true;
   }
-  WakeWorker();
+  to_worker_.MoveOn();
 }
 
 }  // namespace varno1

@@ -1,33 +1,42 @@
-// The blocks one worker has taken up, shared between that worker and the writer (the calling
-// thread, which takes what the workers found in the order of the blocks). Each side calls only
-// the methods of its own side, and neither keeps a reference into a slot: what it needs is
-// copied out under the lock.
+// The blocks one worker has taken up, and the rooms its context lines wait in, shared between
+// that worker and the writer (the calling thread, which takes what the workers found in the
+// order of the blocks). Each side calls only the methods of its own side, and neither keeps a
+// reference into a slot: what it needs is copied out under the lock.
 //
 // A slot goes through these phases:
 //
 //   free     --ClaimBlock-->        working   the worker scans the block
 //   working  --PublishRead-->       working   the block's own read is known to the writer
-//   working  --HandOverFull-->      full      the worker's kept lines are full; it waits
-//   full     --ResumeAfterWrite-->  working   the writer has written them and cleared them
 //   working  --Finish-->            done      the worker's outcome waits for the writer
 //   done     --Release-->           free      the writer is done with the block
 //
-// A worker's kept lines are its own while a slot of its is working, and the writer's while
-// that slot is full, or done with an outcome that holds kept lines: the worker takes up no
-// block until the writer has released that one. After Stop, every wait of the worker's side
-// returns false: at once, or at its next look where it looks again by itself.
+// The worker's rooms are used in turn, each for the context lines of as many blocks as fit: it
+// hands each block's part of a room over (HandOverPart) at the block's end and when the room
+// is full, and then takes the next room (AwaitRoom); the writer writes the parts in the order
+// they were handed over (ReleasePart), and a room is free again once its last part is
+// written. A block's parts are handed over before its slot is done, so the worker goes on to
+// its next blocks while its lines wait, as far as its slots and rooms reach. The bytes of a
+// part are the writer's from its hand-over until it is written; the rest of the room is the
+// worker's.
+//
+// Waits: a worker that runs out of slots or rooms presses the writer and sleeps until half of
+// them are free again; the writer sleeps as WriterWake says. After Stop, every wait of the
+// worker's side returns false.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <vector>
 
 #include "scan/block_region.h"
+#include "scan/kept_lines.h"
 #include "scan/phase_word.h"
 #include "scan/scan_engine.h"
+#include "scan/writer_wake.h"
 
 namespace varno1 {
 
@@ -40,8 +49,10 @@ struct BlockOutcome {
   bool inside_line = false;   // that read came inside a line
   std::optional<size_t> rejected;  // the length of the line that ends the run there
   TagState tag_after;              // set when the region holds a marker line
-  bool holds_kept_lines = false;   // context lines wait in the worker's kept lines
 };
+
+// Whether the worker stops after the block: the scan ends there, whatever comes after it.
+bool EndsWorker(const BlockOutcome& outcome);
 
 // The block's own read, known before the block is scanned.
 struct ReadOfBlock {
@@ -52,11 +63,20 @@ struct ReadOfBlock {
   uint64_t region_start = 0;
 };
 
-// What the writer finds when the worker hands the block over.
+// A block's context lines in one room, handed over; the room is free again once it is written
+// when `room_ends`.
+struct HandedPart {
+  uint64_t block = 0;
+  KeptPart lines;
+  bool room_ends = false;
+};
+
+// What the writer finds when the worker hands the block over: a part of its lines, or its
+// outcome once done.
 struct HandOver {
   ReadOfBlock read;
-  bool done = false;     // the outcome is there; otherwise the kept lines are full
-  BlockOutcome outcome;  // when done
+  std::optional<HandedPart> part;
+  BlockOutcome outcome;  // when no part is handed
 };
 
 class WorkerSlots {
@@ -64,37 +84,37 @@ class WorkerSlots {
   // How many of its blocks a worker may have taken up at once, running ahead of the writer.
   static constexpr size_t kSlots = 64;
 
+  // `rooms` rooms of `room_bytes` each, all taken here (std::bad_alloc when the system has no
+  // memory for them); `writer` is how the writer of the scan sleeps.
+  WorkerSlots(WriterWake& writer, int rooms, size_t room_bytes);
+
   // Before the worker begins: its blocks are every `workers`-th one.
   void SetWorkers(int workers) { workers_ = static_cast<uint64_t>(workers); }
 
   // --- the worker's side ---
-  // Takes up `block` once its slot is free and the kept lines of the worker's block before
-  // are written; false once stopped.
+  // Takes up `block` once its slot is free; false once stopped.
   bool ClaimBlock(uint64_t block);
   void PublishRead(uint64_t block, const ReadOfBlock& read);
-  // The worker's kept lines are full: hands them to the writer and waits until it has written
-  // them; false once stopped.
-  bool HandOverFull(uint64_t block);
+  // The next room to fill, once the writer has written what it held; nullptr once stopped.
+  KeptRoom* AwaitRoom();
+  void HandOverPart(const HandedPart& part);
   void Finish(uint64_t block, const BlockOutcome& outcome);
-  // Waits until `ready()`, tested under the lock, looking again after interval(n) at the
-  // n-th look rather than being woken, so that the writer pays no system call for it; false
-  // once stopped.
-  template <class Ready, class Interval>
-  bool AwaitForWorkerLooking(Ready ready, Interval interval);
 
   // --- the writer's side ---
-  // Waits until the worker hands `block` over: with its kept lines full, or done.
-  HandOver AwaitHandOver(uint64_t block);
+  // Waits until the worker hands `block` over: a part of its lines, or its outcome; asleep,
+  // until a block `lag` further on is (see WriterWake).
+  HandOver AwaitHandOver(uint64_t block, uint64_t lag);
   // Waits until the block's own read is known.
   ReadOfBlock AwaitRead(uint64_t block);
-  void ResumeAfterWrite(uint64_t block);
+  // The part handed over first is written.
+  void ReleasePart();
   void Release(uint64_t block);
 
   // --- either side ---
   void Stop();
 
  private:
-  enum class Phase : uint8_t { kFree, kWorking, kFull, kDone };
+  enum class Phase : uint8_t { kFree, kWorking, kDone };
   struct Slot {
     uint64_t block = UINT64_MAX;
     Phase phase = Phase::kFree;
@@ -104,46 +124,33 @@ class WorkerSlots {
   };
 
   Slot& SlotOf(uint64_t block) { return slots_[(block / workers_) % kSlots]; }
-  // Waits until `ready()`, tested under the lock, for a wake-up by the writer.
+  size_t RoomsTaken() const { return static_cast<size_t>(rooms_taken_ - rooms_written_); }
+  bool PartOf(uint64_t block) const {
+    return parts_written_ != parts_handed_ && parts_[parts_written_ % parts_.size()].block == block;
+  }
+  enum class Waits : uint8_t { kNothing, kSlot, kRoom };
   template <class Ready>
-  bool AwaitForWorker(Ready ready);
-  void WakeWorker() { to_worker_.MoveOn(); }
+  bool AwaitForWorker(Waits waits, Ready ready);
   template <class Ready>
-  void AwaitForWriter(std::unique_lock<std::mutex>& hold, Ready ready);
-  void ChangedForWriter() { to_writer_.MoveOn(); }
+  void AwaitForWriter(std::unique_lock<std::mutex>& hold, uint64_t block, uint64_t lag,
+                      Ready ready);
+  // After the writer freed a slot or a room, under the lock: whether the worker is to be woken.
+  bool WorkerToWake() const;
 
   uint64_t workers_ = 1;
+  std::vector<std::unique_ptr<KeptRoom>> rooms_;
   std::mutex lock_;  // for everything below but the words
   std::array<Slot, kSlots> slots_;
-  bool lines_await_writer_ = false;  // a done block's outcome holds the worker's kept lines
+  size_t slots_taken_ = 0;
+  uint64_t rooms_taken_ = 0;    // room r is rooms_[r % size]
+  uint64_t rooms_written_ = 0;
+  std::vector<HandedPart> parts_;  // part p at p % size
+  uint64_t parts_handed_ = 0;
+  uint64_t parts_written_ = 0;
+  Waits waits_ = Waits::kNothing;  // what the worker sleeps for
   bool stopped_ = false;
   PhaseWord to_worker_;  // the worker sleeps on it
-  PhaseWord to_writer_;  // the writer sleeps on it
+  WriterWake& writer_;
 };
-
-template <class Ready>
-bool WorkerSlots::AwaitForWorker(Ready ready) {
-  for (;;) {
-    uint32_t seen = to_worker_.Read();
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      if (stopped_) return false;
-      if (ready()) return true;
-    }
-    to_worker_.AwaitChangeFrom(seen);
-  }
-}
-
-template <class Ready, class Interval>
-bool WorkerSlots::AwaitForWorkerLooking(Ready ready, Interval interval) {
-  for (int look = 1;; ++look) {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      if (stopped_) return false;
-      if (ready()) return true;
-    }
-    std::this_thread::sleep_for(interval(look));
-  }
-}
 
 }  // namespace varno1

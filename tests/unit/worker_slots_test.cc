@@ -1,84 +1,112 @@
-// The slots a worker shares with the writer: the writer gets each block only in the phases it
-// is handed over in, the worker takes up no block while the writer still holds its kept lines
-// or its slot, and a stop ends every wait of the worker.
+// The slots and rooms a worker shares with the writer: the writer gets a block's lines part by
+// part and then its outcome, the worker runs ahead of the writer only as far as its slots and
+// rooms reach, the writer asleep is woken by the block it waits for, and a stop ends every
+// wait of the worker.
 #include "scan/worker_slots.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 
 namespace varno1 {
 namespace {
 
-BlockOutcome KeptLinesOutcome(uint64_t start) {
+BlockOutcome LinesOutcome(uint64_t start) {
   BlockOutcome outcome;
   outcome.kind = Region::Kind::kLines;
   outcome.start = start;
-  outcome.holds_kept_lines = true;
   return outcome;
 }
 
-TEST(WorkerSlotsTest, HandsABlockOverFullThenDone) {
-  WorkerSlots slots;
+HandedPart PartOf(uint64_t block, size_t lines, bool room_ends) {
+  HandedPart part;
+  part.block = block;
+  part.lines.lines = lines;
+  part.room_ends = room_ends;
+  return part;
+}
+
+// The worker hands two parts of block 4 over and finishes it; the writer meets the parts in
+// order before the outcome.
+TEST(WorkerSlotsTest, HandsABlocksPartsOverThenItsOutcome) {
+  WriterWake writer;
+  WorkerSlots slots(writer, 2, 4096);
   slots.SetWorkers(3);
-  std::atomic<bool> written = false;
   std::thread worker([&] {
     ASSERT_TRUE(slots.ClaimBlock(4));
     slots.PublishRead(4, {false, true, 4100});
-    ASSERT_TRUE(slots.HandOverFull(4));
-    EXPECT_TRUE(written) << "the worker went on before the writer had written its lines";
-    slots.Finish(4, KeptLinesOutcome(4100));
+    ASSERT_NE(slots.AwaitRoom(), nullptr);
+    slots.HandOverPart(PartOf(4, 7, true));
+    ASSERT_NE(slots.AwaitRoom(), nullptr);
+    slots.HandOverPart(PartOf(4, 2, false));
+    slots.Finish(4, LinesOutcome(4100));
   });
-  HandOver full = slots.AwaitHandOver(4);
-  EXPECT_FALSE(full.done);
-  EXPECT_TRUE(full.read.depends_on_next);
-  EXPECT_EQ(full.read.region_start, 4100u);
-  written = true;
-  slots.ResumeAfterWrite(4);
-  HandOver done = slots.AwaitHandOver(4);
-  EXPECT_TRUE(done.done);
+  HandOver first = slots.AwaitHandOver(4, 0);
+  ASSERT_TRUE(first.part.has_value());
+  EXPECT_EQ(first.part->lines.lines, 7u);
+  EXPECT_TRUE(first.read.depends_on_next);
+  EXPECT_EQ(first.read.region_start, 4100u);
+  slots.ReleasePart();
+  HandOver second = slots.AwaitHandOver(4, 0);
+  ASSERT_TRUE(second.part.has_value());
+  EXPECT_EQ(second.part->lines.lines, 2u);
+  slots.ReleasePart();
+  HandOver done = slots.AwaitHandOver(4, 0);
+  EXPECT_FALSE(done.part.has_value());
   EXPECT_EQ(done.outcome.start, 4100u);
-  EXPECT_TRUE(done.outcome.holds_kept_lines);
   worker.join();
 }
 
-// A done block whose outcome holds the kept lines keeps the worker from its next block, and
-// a worker runs ahead by at most a slot per block: both until the writer releases the block.
-TEST(WorkerSlotsTest, TakesUpNoBlockTheWriterStillHolds) {
-  for (bool kept : {true, false}) {
-    WorkerSlots slots;
+// The worker takes up no block whose slot the writer still holds, and no room whose lines it
+// has not written.
+TEST(WorkerSlotsTest, RunsAheadAsFarAsItsSlotsAndRoomsReach) {
+  for (bool rooms : {true, false}) {
+    constexpr int kRooms = 4;
+    WriterWake writer;
+    WorkerSlots slots(writer, kRooms, 4096);
     slots.SetWorkers(2);
-    // With kept lines the next block waits at once; without, once every slot is taken.
-    const uint64_t waits_at = kept ? 1 : WorkerSlots::kSlots;
-    std::atomic<bool> released = false;
+    // Each block fills a room when rooms bound the worker; otherwise it keeps no lines.
+    const uint64_t turns = rooms ? kRooms : WorkerSlots::kSlots;
+    // Counted before each release: the worker can see no more than counted.
+    std::atomic<uint64_t> released = 0;
+    std::atomic<uint64_t> parts_written = 0;
     std::thread worker([&] {
-      for (uint64_t turn = 0; turn <= waits_at; ++turn) {
+      for (uint64_t turn = 0; turn <= turns; ++turn) {
         ASSERT_TRUE(slots.ClaimBlock(2 * turn + 1));
-        if (turn == waits_at) {
-          EXPECT_TRUE(released) << "turn " << turn << ", kept " << kept;
+        if (rooms) {
+          ASSERT_NE(slots.AwaitRoom(), nullptr);
+          EXPECT_GE(parts_written + kRooms, turn + 1) << "turn " << turn;
+          slots.HandOverPart(PartOf(2 * turn + 1, 1, true));
+        } else if (turn == turns) {
+          EXPECT_GE(released, 1u) << "turn " << turn;
         }
-        BlockOutcome outcome = KeptLinesOutcome(turn);
-        outcome.holds_kept_lines = kept;
-        slots.Finish(2 * turn + 1, outcome);
+        slots.Finish(2 * turn + 1, LinesOutcome(turn));
       }
     });
-    EXPECT_TRUE(slots.AwaitHandOver(1).done);
-    released = true;
-    slots.Release(1);
+    for (uint64_t turn = 0; turn <= turns; ++turn) {
+      HandOver handed = slots.AwaitHandOver(2 * turn + 1, 0);
+      while (handed.part) {
+        ++parts_written;
+        slots.ReleasePart();
+        handed = slots.AwaitHandOver(2 * turn + 1, 0);
+      }
+      ++released;
+      slots.Release(2 * turn + 1);
+    }
     worker.join();
   }
 }
 
 // The writer waits for the read of the block it asks for, not for one the slot held before.
 TEST(WorkerSlotsTest, AwaitsTheReadOfTheBlockAskedFor) {
-  WorkerSlots slots;
+  WriterWake writer;
+  WorkerSlots slots(writer, 1, 4096);
   slots.SetWorkers(1);
   ASSERT_TRUE(slots.ClaimBlock(0));
   slots.PublishRead(0, {true, false, 0});
-  slots.Finish(0, KeptLinesOutcome(0));
+  slots.Finish(0, LinesOutcome(0));
   slots.Release(0);
   std::thread worker([&] {
     for (uint64_t block = 1; block <= WorkerSlots::kSlots; ++block) {
@@ -94,29 +122,45 @@ TEST(WorkerSlotsTest, AwaitsTheReadOfTheBlockAskedFor) {
   worker.join();
 }
 
-TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
-  enum class Wait { kNextBlock, kWriterTakesLines, kRoom };
-  for (Wait wait : {Wait::kNextBlock, Wait::kWriterTakesLines, Wait::kRoom}) {
-    WorkerSlots slots;
-    slots.SetWorkers(1);
+// A worker that ends its run before the block the writer sleeps for wakes it.
+TEST(WorkerSlotsTest, AWorkerThatEndsWakesTheWriter) {
+  WriterWake writer;
+  WorkerSlots slots(writer, 1, 4096);
+  slots.SetWorkers(2);
+  std::thread worker([&] {
     ASSERT_TRUE(slots.ClaimBlock(0));
+    BlockOutcome end = LinesOutcome(0);
+    end.text_ends = true;
+    slots.Finish(0, end);
+  });
+  EXPECT_TRUE(slots.AwaitHandOver(0, 2 * 64).outcome.text_ends);
+  worker.join();
+}
+
+TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
+  enum class Wait { kNextBlock, kRoom };
+  for (Wait wait : {Wait::kNextBlock, Wait::kRoom}) {
+    WriterWake writer;
+    WorkerSlots slots(writer, 1, 4096);
+    slots.SetWorkers(1);
     std::atomic<bool> waiting = false;
     std::thread worker([&] {
       bool went_on = true;
       switch (wait) {
         case Wait::kNextBlock:
-          slots.Finish(0, KeptLinesOutcome(0));
+          for (uint64_t block = 0; block < WorkerSlots::kSlots; ++block) {
+            ASSERT_TRUE(slots.ClaimBlock(block));
+            slots.Finish(block, LinesOutcome(block));
+          }
           waiting = true;
-          went_on = slots.ClaimBlock(1);
-          break;
-        case Wait::kWriterTakesLines:
-          waiting = true;
-          went_on = slots.HandOverFull(0);
+          went_on = slots.ClaimBlock(WorkerSlots::kSlots);
           break;
         case Wait::kRoom:
+          ASSERT_TRUE(slots.ClaimBlock(0));
+          ASSERT_NE(slots.AwaitRoom(), nullptr);
+          slots.HandOverPart(PartOf(0, 1, true));
           waiting = true;
-          went_on = slots.AwaitForWorkerLooking([] { return false; },
-                                                [](int) { return std::chrono::microseconds{50}; });
+          went_on = slots.AwaitRoom() != nullptr;
           break;
       }
       EXPECT_FALSE(went_on) << static_cast<int>(wait);
@@ -124,7 +168,7 @@ TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
     while (!waiting) std::this_thread::yield();
     slots.Stop();
     worker.join();
-    EXPECT_FALSE(slots.ClaimBlock(2)) << "a stopped worker takes up no block";
+    EXPECT_FALSE(slots.ClaimBlock(WorkerSlots::kSlots + 1)) << "a stopped worker takes up no block";
   }
 }
 

@@ -1,0 +1,62 @@
+// How the writer of the threaded scan sleeps and which worker wakes it. A wake-up costs the
+// waker a system call and the sleeper a while before it runs, so the writer, once it has
+// caught up with the workers, sleeps until a block some turns ahead is handed over by the
+// worker of the block it waits for, and takes the blocks before it at one go. That worker
+// has not yet reached it, since it has not handed over the earlier block, so the wake-up
+// comes; a worker that ends stops the sleep too. A worker that needs the writer (for a slot, a room, or the
+// scan's end) presses: the writer is woken at once, and sleeps for no block ahead while any
+// worker presses.
+//
+// The writer reads the word, sets its target, tests its state under the state's lock and
+// sleeps on the word; a worker changes the state under that lock, then calls Reached or Wake.
+// Either the writer's test sees the change or the worker sees the target and moves the word on.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "scan/phase_word.h"
+
+namespace varno1 {
+
+class WriterWake {
+ public:
+  static constexpr uint64_t kNoTarget = UINT64_MAX;
+
+  // --- the writer ---
+  uint32_t Read() const { return word_.Read(); }
+  // To sleep until the block `lag` blocks beyond `block` (a multiple of the workers) is
+  // handed over, or `block` itself while a worker presses; Wake ends the sleep in either case.
+  void Target(uint64_t block, uint64_t lag) {
+    target_.store(block + lag);
+    if (lag != 0 && pressing_.load() > 0) target_.store(block);
+  }
+  void ClearTarget() { target_.store(kNoTarget); }
+  void AwaitChangeFrom(uint32_t seen) { word_.AwaitChangeFrom(seen); }
+
+  // --- the workers ---
+  // Something of `block` was handed over.
+  void Reached(uint64_t block) {
+    uint64_t target = block;
+    if (target_.load() == block && target_.compare_exchange_strong(target, kNoTarget)) {
+      word_.MoveOn();
+    }
+  }
+  // Wakes the writer whatever it waits for.
+  void Wake() {
+    if (target_.exchange(kNoTarget) != kNoTarget) word_.MoveOn();
+  }
+  // Before a worker waits for the writer, and after.
+  void StartPressing() {
+    pressing_.fetch_add(1);
+    Wake();
+  }
+  void StopPressing() { pressing_.fetch_sub(1); }
+
+ private:
+  std::atomic<uint64_t> target_ = kNoTarget;
+  std::atomic<int> pressing_ = 0;
+  PhaseWord word_;
+};
+
+}  // namespace varno1
