@@ -65,12 +65,14 @@ void Scan(Runtime& runtime, const ByteString& key) {
     return;
   }
   WriteProgress(runtime);
+  // A stream takes a disk file's lines as a disk file does: they hold no 0x1A.
+  bool stream = runtime.channels.IsStream(kOutputChannel);
+  if ((stream || runtime.channels.IdentityOf(kOutputChannel)) && ScanOnThreads(runtime, key)) return;
   if (!runtime.channels.IdentityOf(kOutputChannel)) {
     ChannelOutput output(runtime);
     ScanChannel(runtime, key, output);
     return;
   }
-  if (ScanOnThreads(runtime, key)) return;
   InPlaceContextWriter output(runtime);
   ScanChannel(runtime, key, output);
 }

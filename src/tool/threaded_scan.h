@@ -1,4 +1,4 @@
-// The scan of an input disk file on several threads, into an output disk file.
+// The scan of an input disk file on several threads, into an output disk file or stream.
 #pragma once
 
 #include "runtime/channels.h"

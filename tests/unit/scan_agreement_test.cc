@@ -338,5 +338,30 @@ TEST_F(ScanAgreement, ThreadsThatCannotStartLeaveTheScanToFewer) {
   }
 }
 
+// A host with two processors: the tool's scan starts its workers through the host's thread
+// start and writes what one thread writes.
+class TwoProcessorHost : public FakeHost {
+ public:
+  int ConcurrentReaders() override { return 2; }
+  std::optional<std::thread> StartThread(std::function<void()> work) override {
+    ++started;
+    return FakeHost::StartThread(std::move(work));
+  }
+  int started = 0;
+};
+
+TEST_F(ScanAgreement, TwoProcessorsStartWorkersAndWriteWhatOneThreadWrites) {
+  std::string text;
+  for (int i = 0; text.size() < 3 * Channels::DiskBlockSize(); ++i) {
+    if (i % 41 == 0) text += "aT" + std::to_string(i % 100) + " marker\r\n";
+    text += std::string(static_cast<size_t>(i % 150), 'Y') + (i % 5 == 0 ? "XX" : "YY") + "\r\n";
+  }
+  Outcome one_thread = Run(&Scan, text, "XX", "", kDefaultTextStorage);
+  TwoProcessorHost host;
+  Outcome two = Run(host, &Scan, text, "XX", "", kDefaultTextStorage);
+  EXPECT_GE(host.started, 1);
+  EXPECT_EQ(two, one_thread);
+}
+
 }  // namespace
 }  // namespace varno1
