@@ -36,6 +36,10 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
 
 namespace {
 
+ScanStatus ScanFromInOrder(std::string_view key, LineLimits limits, const PositionedSource& input,
+                           size_t block, ParallelScanSupport& support, uint64_t start,
+                           const TagState& tag);
+
 // The calling thread's side of the scan: it starts the workers, takes what each found in the
 // order of the blocks, writes their kept lines and stops at the first failure in that order.
 class ThreadedScan final : public WorkerStop {
@@ -201,11 +205,19 @@ void ThreadedScan::WriteKept(KeptPart lines) {
 // The block scanner in this thread from a line start on, for a region too long to be read
 // apart, with reads at the blocks where reading in order makes them.
 ScanStatus ThreadedScan::ScanRestInOrder(uint64_t start, const TagState& tag) {
-  ScanOutput& output = support_.InOrderOutput();
-  ScanEngine engine(key_, limits_, output);
+  return ScanFromInOrder(key_, limits_, input_, plan_.block, support_, start, tag);
+}
+
+// The block scanner in this thread from a line start on, with the tag that the text before
+// it leaves.
+ScanStatus ScanFromInOrder(std::string_view key, LineLimits limits, const PositionedSource& input,
+                           size_t block, ParallelScanSupport& support, uint64_t start,
+                           const TagState& tag) {
+  ScanOutput& output = support.InOrderOutput();
+  ScanEngine engine(key, limits, output);
   engine.Restart(tag);
-  PositionedBlocks text(input_, plan_.block, start);
-  return ScanInOrder(engine, output, support_, text);
+  PositionedBlocks text(input, block, start);
+  return ScanInOrder(engine, output, support, text);
 }
 
 }  // namespace
@@ -213,8 +225,14 @@ ScanStatus ThreadedScan::ScanRestInOrder(uint64_t start, const TagState& tag) {
 ScanStatus ScanBlocksInParallel(std::string_view key, LineLimits limits,
                                 const PositionedSource& input, const ParallelPlan& plan,
                                 ParallelScanSupport& support) {
-  ThreadedScan scan(key, limits, input, plan, support);
-  return scan.Run();
+  std::unique_ptr<ThreadedScan> scan;
+  try {
+    scan = std::make_unique<ThreadedScan>(key, limits, input, plan, support);
+  } catch (const std::bad_alloc&) {
+    // No memory for the threads' shared parts: the scan is this thread's alone.
+    return ScanFromInOrder(key, limits, input, plan.block, support, 0, TagState{});
+  }
+  return scan->Run();
 }
 
 }  // namespace varno1
