@@ -36,6 +36,11 @@ MB = 1 << 20
 # The machine is shared with other builds.
 BUILD_JOBS = "4"
 BASELINE_HEADING = "## Against an earlier commit"
+SCALING_HEADING = "## By processors and hits"
+# The keys of a corpus by how often they occur, as bench/make_corpus.cc names them.
+HIT_LABELS = ("absent", "10^2-10^3", "10^5", "10^6", "most frequent")
+# The processor sets of the scaling table; "all" is every processor the machine has.
+CPU_SETS = ("0", "0-1", "0-3", "0-7", "all")
 
 
 def build():
@@ -72,7 +77,10 @@ def make_corpus(generator, path, size, verse=False):
     with open(path, "wb") as out:
         info = subprocess.run(args, stdout=out, stderr=subprocess.PIPE, check=True).stderr.decode()
     frequent, share, rare = re.search(r"frequent (\w+) ([\d.]+)% rare (\w+)", info).groups()
-    return {"frequent": frequent, "rare": rare, "share": float(share)}
+    hits = re.search(r"hits absent (\w+) (\d+) sparse (\w+) (\d+) e5 (\w+) (\d+) e6 (\w+) (\d+) "
+                     r"frequent (\w+) (\d+)", info).groups()
+    by_hits = [(label, hits[2 * i], int(hits[2 * i + 1])) for i, label in enumerate(HIT_LABELS)]
+    return {"frequent": frequent, "rare": rare, "share": float(share), "by hits": by_hits}
 
 
 def repeat_sample(path, size):
@@ -392,6 +400,261 @@ def floor_rows(tool, read_floor, work, corpora, pipe_corpus, nul_corpus, rounds)
     return lines, targets, peaks
 
 
+def cpu_set(name):
+    """The taskset list of a processor set and its count; no list when the machine lacks it."""
+    count = os.cpu_count()
+    if name == "all":
+        return f"0-{count - 1}", count
+    last = int(name.split("-")[-1])
+    return (name if last < count else None), last + 1
+
+
+def alternate_times(commands, work, corpora, rounds):
+    """As alternate, with every run's seconds kept, and the outputs left in place: returns per
+    name the list of seconds and the peak KiB (one more run of each)."""
+    seconds = {name: [] for name in commands}
+    def clear():
+        for written in ("OUT.TXT", "FLOOR.TXT"):
+            if os.path.exists(os.path.join(work, written)):
+                os.remove(os.path.join(work, written))
+    for _ in range(rounds):
+        for name, args in commands.items():
+            clear()
+            os.sync()
+            subprocess.run(["cat"] + corpora, stdout=subprocess.DEVNULL)
+            seconds[name].append(timed(args, work))
+    peak = {}
+    for name, args in commands.items():
+        clear()
+        peak[name] = peak_kib(args, work)
+    clear()
+    return seconds, peak
+
+
+def same_output(args, work, reference):
+    """Whether the run writes the reference's bytes."""
+    out = os.path.join(work, "OUT.TXT")
+    if os.path.exists(out):
+        os.remove(out)
+    subprocess.run(args, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    same = filecmp.cmp(out, reference, shallow=False)
+    os.remove(out)
+    return same
+
+
+def cell(times):
+    med = statistics.median(times)
+    return (f"{med * 1000:,.1f} ({min(times) / med - 1:+.0%}/{max(times) / med - 1:+.0%})", med)
+
+
+def scaling_rows(tool, baseline, rev, read_floor, work, corpora, rounds):
+    """The tool on every processor set for keys by their hits, alternating with the floors of
+    the same set (and with the baseline's tool when there is one); then the stream outputs on
+    every processor. Returns the table's lines and the medians, peaks and output checks for
+    the targets."""
+    sets = [(name, *cpu_set(name)) for name in CPU_SETS]
+    header = "| corpus, key (hits) | " + " | ".join(
+        f"{'1 cpu' if count == 1 else f'{count} cpus'} ms" for _, _, count in sets) + \
+        " | peak KiB (each set) | same output |"
+    lines = [header, "|" + "---|" * (len(sets) + 3)]
+    figures = {}
+    for label, path, size, keys in corpora:
+        refs = {}
+        for key_label, code, hits in keys["by hits"]:
+            ref = os.path.join(work, f"REF-{code}.TXT")
+            subprocess.run(["taskset", "-c", "0", tool, path, os.path.basename(ref), code], cwd=work,
+                           stdout=subprocess.DEVNULL, check=True)
+            refs[code] = ref
+        frequent_out = os.path.getsize(refs[keys["by hits"][-1][1]])
+        rows = {}
+        for set_name, cpus, count in sets:
+            if cpus is None:
+                continue
+            on = ["taskset", "-c", cpus]
+            commands = {}
+            for key_label, code, hits in keys["by hits"]:
+                commands[("this", code)] = on + [tool, path, "OUT.TXT", code]
+                if baseline:
+                    commands[(rev, code)] = on + [baseline, path, "OUT.TXT", code]
+            commands[("floor", "read")] = on + [read_floor, path]
+            commands[("floor", "write")] = on + ["dd", "if=/dev/zero", "of=FLOOR.TXT", "bs=1M",
+                                                 f"count={frequent_out}", "iflag=count_bytes",
+                                                 "status=none"]
+            seconds, peak = alternate_times(commands, work, [path], rounds)
+            same = {name: same_output(args, work, refs[name[1]])
+                    for name, args in commands.items() if name[0] != "floor"}
+            for name in commands:
+                rows.setdefault(name, {})[set_name] = (seconds[name], peak[name], same.get(name))
+            print(f"{label}: processors {cpus} measured", flush=True)
+        names = [("this", code) for _, code, _ in keys["by hits"]]
+        if baseline:
+            names = [n for code_name in names for n in (code_name, (rev, code_name[1]))]
+        names += [("floor", "read"), ("floor", "write")]
+        for name in names:
+            if name[0] == "floor":
+                title = f"{label}, {'parallel-read floor' if name[1] == 'read' else 'write floor (dd bs=1M of the most frequent key output)'}"
+            else:
+                key_label, hits = next((k, h) for k, c, h in keys["by hits"] if c == name[1])
+                tree = "this tree" if name[0] == "this" else rev
+                title = f"{label}, {key_label} {name[1]} ({hits:,}), {tree}"
+            cells, peaks, checks = [], [], []
+            for set_name, cpus, count in sets:
+                if set_name not in rows[name]:
+                    cells.append("n/a")
+                    continue
+                times, peak, same = rows[name][set_name]
+                text, med = cell(times)
+                cells.append(text)
+                figures[(label, name, set_name)] = (med, peak)
+                peaks.append(f"{peak:,}")
+                if same is not None:
+                    checks.append(same)
+            check = "" if not checks else ("yes" if all(checks) else "NO")
+            line = f"| {title} | " + " | ".join(cells) + f" | {' / '.join(peaks)} | {check} |"
+            lines.append(line)
+            print(line, flush=True)
+        for ref in refs.values():
+            os.remove(ref)
+    return lines, figures
+
+
+def stream_rows(tool, baseline, rev, work, corpus, rounds):
+    """The keys of 10^2-10^3 hits and the most frequent one on every processor: into a file,
+    into /dev/null against `cat` of the same bytes into /dev/null, and into a FIFO read by
+    `cat` against `cat OUT | cat`."""
+    label, path, size, keys = corpus
+    fifo = os.path.join(work, "PIPE")
+    if not os.path.exists(fifo):
+        os.mkfifo(fifo)
+    lines = ["| case (every processor) | into a file ms | into /dev/null ms | cat of its bytes into "
+             "/dev/null ms | into a pipe read by cat ms | cat OUT \\| cat ms | peak KiB (file / "
+             "null / pipe) |", "|---|---|---|---|---|---|---|"]
+    figures = {}
+    for key_label, code, hits in (keys["by hits"][1], keys["by hits"][-1]):
+        ref = os.path.join(work, "REF.TXT")
+        subprocess.run([tool, path, "REF.TXT", code], cwd=work, stdout=subprocess.DEVNULL, check=True)
+        trees = [("this tree", tool)] + ([(rev, baseline)] if baseline else [])
+        commands = {}
+        for tree, binary in trees:
+            commands[(tree, "file")] = [binary, path, "OUT.TXT", code]
+            commands[(tree, "null")] = [binary, path, "/dev/null", code]
+            commands[(tree, "pipe")] = ["sh", "-c", f"cat PIPE >/dev/null & '{binary}' '{path}' PIPE "
+                                        f"{code} >/dev/null; wait"]
+        commands[("cat", "null")] = ["cat", "REF.TXT"]
+        commands[("cat", "pipe")] = ["sh", "-c", "cat REF.TXT | cat >/dev/null"]
+        seconds, peak = alternate_times(commands, work, [path, ref], rounds)
+        os.remove(ref)
+        for tree, _ in trees:
+            med = {kind: statistics.median(seconds[(tree, kind)]) for kind in ("file", "null", "pipe")}
+            med.update({f"cat {kind}": statistics.median(seconds[("cat", kind)])
+                        for kind in ("null", "pipe")})
+            figures[(tree, key_label)] = med
+            cells = [cell(seconds[(tree, "file")])[0], cell(seconds[(tree, "null")])[0],
+                     cell(seconds[("cat", "null")])[0], cell(seconds[(tree, "pipe")])[0],
+                     cell(seconds[("cat", "pipe")])[0]]
+            peaks = " / ".join(f"{peak[(tree, kind)]:,}" for kind in ("file", "null", "pipe"))
+            line = (f"| {label}, {key_label} {code} ({hits:,}), {tree} | " + " | ".join(cells) +
+                    f" | {peaks} |")
+            lines.append(line)
+            print(line, flush=True)
+    return lines, figures
+
+
+def scaling_targets(figures, streams, corpora):
+    """The targets of the scaling table, of this tree: (what, figure, met)."""
+    rows = []
+    all_count = os.cpu_count()
+    for label, _, _, keys in corpora:
+        def med(code, set_name):
+            return figures.get((label, ("this", code), set_name), (None, None))[0]
+        slower = []
+        for key_label, code, hits in keys["by hits"]:
+            one = med(code, "0")
+            for set_name in CPU_SETS[1:]:
+                if med(code, set_name) is not None and med(code, set_name) > one:
+                    slower.append(f"{key_label} on {set_name} ({one / med(code, set_name):.2f}x)")
+        rows.append((f"{label}: never slower than one thread, any key, any processor set",
+                     ", ".join(slower) if slower else "none slower", not slower))
+        for set_name, least in (("0-1", 1.6), ("0-3", 2.5), ("0-7", 4.0)):
+            if med(keys["by hits"][0][1], set_name) is None:
+                continue
+            speedups = [med(code, "0") / med(code, set_name) for _, code, _ in keys["by hits"][:4]]
+            rows.append((f"{label}: keys up to 10^6 hits, {set_name}: at least {least}x one thread",
+                         ", ".join(f"{x:.2f}x" for x in speedups), min(speedups) >= least))
+        read_floor = figures[(label, ("floor", "read"), "all")][0]
+        for index, most in ((1, 2.0), (2, 3.0), (3, 3.0)):
+            key_label, code, _ = keys["by hits"][index]
+            ratio = med(code, "all") / read_floor
+            rows.append((f"{label}: {key_label} key on all {all_count} processors within {most}x the "
+                         "parallel-read floor", f"{ratio:.2f}x", ratio <= most))
+        code = keys["by hits"][-1][1]
+        ratio = med(code, "all") / figures[(label, ("floor", "write"), "all")][0]
+        rows.append((f"{label}: most frequent key on all processors within 1.15x the write floor",
+                     f"{ratio:.2f}x", ratio <= 1.15))
+        two = med(code, "0") / med(code, "0-1")
+        rows.append((f"{label}: most frequent key on 2 processors at least 1.3x one thread",
+                     f"{two:.2f}x", two >= 1.3))
+        worst_one = max(figures[(label, ("this", c), "0")][1] for _, c, _ in keys["by hits"])
+        rows.append((f"{label}: one thread under 8 MiB peak resident", f"{worst_one:,} KiB",
+                     worst_one < 8 * 1024))
+        over = []
+        for set_name in CPU_SETS[1:]:
+            cpus, count = cpu_set(set_name)
+            if cpus is None:
+                continue
+            bound = 4 * 1024 + 2 * 1024 * min(count, 12)
+            worst = max(figures[(label, ("this", c), set_name)][1] for _, c, _ in keys["by hits"])
+            if worst > bound:
+                over.append(f"{set_name}: {worst:,} > {bound:,} KiB")
+        rows.append((f"{label}: with threads at most 4 MiB + 2 MiB per worker", ", ".join(over) or
+                     "within", not over))
+    for (tree, key_label), med in streams.items():
+        if tree != "this tree":
+            continue
+        rows.append((f"{key_label} key into /dev/null never slower than into a file",
+                     f"{med['null'] / med['file']:.2f}x", med["null"] <= med["file"]))
+        rows.append((f"{key_label} key into a pipe within 1.2x of cat moving the same bytes through one",
+                     f"{med['pipe'] / med['cat pipe']:.2f}x", med["pipe"] <= 1.2 * med["cat pipe"]))
+    return ["| target | this run | met |", "|---|---|---|"] + [
+        f"| {what} | {value} | {'yes' if met else 'no'} |" for what, value, met in rows]
+
+
+def scaling_section(tool, baseline, rev, read_floor, work, corpora, rounds):
+    """The section "By processors and hits", run on its own with --scaling."""
+    load = os.getloadavg()[0]
+    lines, figures = scaling_rows(tool, baseline, rev, read_floor, work, corpora, rounds)
+    stream_lines, streams = stream_rows(tool, baseline, rev, work, corpora[0], rounds)
+    targets = scaling_targets(figures, streams, corpora)
+    against = f", each row of {rev} run in the same alternation" if baseline else ""
+    return "\n".join([
+        SCALING_HEADING, "",
+        f"`python3 bench/compare.py --scaling{f' --baseline {rev}' if baseline else ''} --rounds "
+        f"{rounds}`: {time.strftime('%Y-%m-%d')}, {os.cpu_count()} processors, a load average of "
+        f"{load:.1f} at the start and {os.getloadavg()[0]:.1f} at the end. Medians in ms with the "
+        f"spread of the fastest and the slowest of {rounds} alternating rounds (each run after a "
+        f"sync and a `cat` of the corpus), under `taskset -c` of the set, the floors in the same "
+        f"alternation{against}; \"same output\" compares each row's output on every set with "
+        "the tool's own on one processor; the peak is one more run of each.", ""]
+        + lines + ["", "Stream outputs on every processor, alternating the same way:", ""]
+        + stream_lines + ["", "Targets (this tree):", ""] + targets) + "\n"
+
+
+def write_scaling_section(section):
+    """Replaces the section in bench/README.md, or adds it after the baseline section."""
+    path = os.path.join(ROOT, "bench", "README.md")
+    text = open(path).read()
+    if SCALING_HEADING in text:
+        before, _, rest = text.partition(SCALING_HEADING)
+        _, heading, after = rest.partition("\n## ")
+        text = before + section + ("\n## " + after if heading else "")
+    else:
+        # After the comparison with an earlier commit, among the sections every run keeps.
+        before, heading, after = text.partition("## The Windows build under Wine")
+        text = before + section + "\n" + heading + after
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def target_rows(figures, marginal, memory, size, floor_targets, peaks):
     """The targets against this run's medians: (what, figure, met)."""
     def ratio(corpus, kind, peer):
@@ -430,7 +693,11 @@ def main():
     parser.add_argument("--windows", action="store_true",
                         help="only the throughput rows, of varno1.exe under Wine (printed, not written)")
     parser.add_argument("--baseline", metavar="REV",
-                        help="only the throughput rows, alternately with the tool built from REV")
+                        help="only the throughput rows, alternately with the tool built from REV; "
+                        "with --scaling, every row of that table")
+    parser.add_argument("--scaling", action="store_true",
+                        help="only the table by processor set and hits, with floors, stream outputs "
+                        "and peak memory (the generated and the generated verse corpus)")
     options = parser.parse_args()
     # Other work on the machine moves every figure: the load is noted with them.
     load = os.getloadavg()[0]
@@ -446,10 +713,23 @@ def main():
                                    (f"generated verse {options.size} MB", large, True)):
             path = os.path.join(work, f"c{len(corpora)}.txt")
             corpora.append((label, path, size, make_corpus(generator, path, size, verse)))
+        if options.scaling:
+            baseline, tree = (build_baseline(options.baseline, work) if options.baseline
+                              else (None, None))
+            try:
+                section = scaling_section(tool, baseline, options.baseline, read_floor, work,
+                                          [corpora[0], corpora[2]], options.rounds)
+            finally:
+                if tree:
+                    remove_baseline(tree)
+            print(section)
+            if not options.no_readme:
+                write_scaling_section(section)
+            return
         sample = os.path.join(work, "sample.txt")
         repeat_sample(sample, large)
         corpora.append((f"sample verse repeated {options.size} MB", sample, large,
-                        {"frequent": "A3AC", "rare": "F7FE"}))
+                        {"frequent": "A3AC", "rare": "A1A4"}))
         if options.baseline:
             baseline, tree = build_baseline(options.baseline, work)
             try:
@@ -542,8 +822,10 @@ link to `/dev/stdin`) against `cat FILE | grep -c -F`, on the 64 MB corpus; and 
 bytes against the 64 MB corpus. Its peak memory column is one more run of each case.
 
 Figures are medians in MB/s (MiB per second of input), with the spread of the fastest and the
-slowest run around the median; the ratios compare medians. "rare" is a code that never occurs,
-"frequent" the corpus's most frequent character (about 3.5 % of the characters of the generated
+slowest run around the median; the ratios compare medians. "rare" is a code that occurs: in the
+generated corpora a character put in place of every 400,000th one (some hundreds of times in 512
+MB), in the sample corpus its least frequent character (about 400,000 times in 512 MB, as every
+character of a short text repeated); "frequent" the corpus's most frequent character (about 3.5 % of the characters of the generated
 corpora; out/in is the output file's size over the input's). The generated corpora are GBK-style
 double-byte text with CR LF lines of 20 to 400 bytes and a few long ones, Zipf-distributed
 characters and a marker line about every 40 lines (`bench/make_corpus.cc`); the verse corpus has
