@@ -36,9 +36,22 @@ size_t RegionReader::ReadPiece(uint64_t offset, size_t size, char* to, int& erro
   return got;
 }
 
+// The block is read with the first piece of the next one in one system read, as most regions
+// take a few bytes of the next block; when that read fails, the two are read apart, so that
+// the failure is found in the read that meets it.
 Region RegionReader::Read(uint64_t index) {
   Region region;
-  size_t size = ReadPiece(index * block_size_, block_size_, buffer_.get(), region.read_error);
+  const size_t first_tail = std::min(kFirstTailRead, block_size_);
+  std::optional<size_t> tail;
+  size_t size = ReadPiece(index * block_size_, block_size_ + first_tail, buffer_.get(),
+                          region.read_error);
+  if (region.read_error == 0) {
+    tail = size > block_size_ ? size - block_size_ : 0;
+    size = std::min(size, block_size_);
+  } else {
+    region.read_error = 0;
+    size = ReadPiece(index * block_size_, block_size_, buffer_.get(), region.read_error);
+  }
   if (region.read_error != 0) {
     region.kind = Region::Kind::kReadFailure;
     return region;
@@ -55,7 +68,7 @@ Region RegionReader::Read(uint64_t index) {
   region.start = index * block_size_ + *start;
   if (end < size || size < block_size_) {
     region.text_ends = true;
-  } else if (std::optional<size_t> taken = ReadNextBlockStart(region, index)) {
+  } else if (std::optional<size_t> taken = ReadNextBlockStart(region, index, tail)) {
     end = block_size_ + *taken;
   } else {
     region.kind = Region::Kind::kTooLong;
@@ -66,9 +79,11 @@ Region RegionReader::Read(uint64_t index) {
 }
 
 // Reads the next block, right after this one in the buffer, as far as the region runs into
-// it: to its own first line start, or to where the text ends. Returns how many of its bytes
-// belong to the region; nothing when it holds neither.
-std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t index) {
+// it: to its own first line start, or to where the text ends; its first piece is `tail` bytes
+// already there, when it was read. Returns how many of its bytes belong to the region;
+// nothing when it holds neither.
+std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t index,
+                                                       std::optional<size_t> tail) {
   region.takes_next_block = true;
   char* next = buffer_.get() + block_size_;
   uint64_t offset = (index + 1) * block_size_;
@@ -76,7 +91,8 @@ std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t 
   for (size_t piece = kFirstTailRead; held < block_size_;
        piece = std::min(2 * piece, kLargestTailRead)) {
     size_t wanted = std::min(piece, block_size_ - held);
-    size_t got = ReadPiece(offset + held, wanted, next + held, region.read_error);
+    size_t got = held == 0 && tail ? *tail
+                                   : ReadPiece(offset + held, wanted, next + held, region.read_error);
     if (region.read_error != 0) return 0;
     const void* mark = std::memchr(next + held, kEndOfData, got);
     held += got;

@@ -50,7 +50,8 @@ class RegionReader {
   struct AlignedDelete {
     void operator()(char* p) const;
   };
-  std::optional<size_t> ReadNextBlockStart(Region& region, uint64_t index);
+  std::optional<size_t> ReadNextBlockStart(Region& region, uint64_t index,
+                                           std::optional<size_t> tail);
   size_t ReadPiece(uint64_t offset, size_t size, char* to, int& error);
 
   const PositionedSource& reader_;
