@@ -23,11 +23,15 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
   // ahead of the writer by as many blocks with context lines as it has rooms.
   constexpr int kRooms = 16;
   constexpr size_t kRoomBytes = 64 * 1024;
-  // More workers speed up texts with few context lines, up to twelve.
+  // More workers speed up texts with few context lines, up to twelve. From five processors
+  // on, the writer keeps one of its own: it writes what the workers of the other processors
+  // keep, for keys that occur often enough to keep it busy.
   constexpr uint64_t kMostWorkers = 12;
+  constexpr uint64_t kSharedWriterUpTo = 4;
   uint64_t blocks = size ? std::max<uint64_t>(1, (*size + block - 1) / block) : kMostWorkers;
   uint64_t processors = static_cast<uint64_t>(std::max(readers, 0));
   if (processors < 2) processors = 0;
+  if (processors > kSharedWriterUpTo) --processors;
   int workers = static_cast<int>(std::min({processors, kMostWorkers, blocks}));
   // The writer wakes once every few blocks of each worker.
   constexpr uint64_t kWriterLag = 8;

@@ -42,8 +42,9 @@ struct ParallelPlan {
 
 // The plan for a host that lets `readers` threads read at once (one per processor the process
 // may run on), a file of `size` bytes when it is known, read in blocks of `block` bytes: a
-// worker per processor but no more workers than blocks, and none at all on one processor.
-// The calling thread, which writes, mostly sleeps where the context lines are few.
+// worker per processor up to four processors and one fewer from five on, no more workers than
+// blocks, and none at all on one processor. The calling thread writes; where the context
+// lines are few it mostly sleeps, and shares a processor with a worker.
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block);
 
 // Stops the workers of a scan, whatever they are doing, and waits for them.
