@@ -873,7 +873,7 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   a wake-up per block would cost more than the block. So each worker keeps its blocks' context
   lines in 16 rooms of 64 KiB of its own, block after block in the same room while they fit,
   and runs up to 64 blocks ahead of the writer while its rooms last; the writer, once it has
-  caught up, sleeps until the worker of the block it waits for is 8 of its blocks further on,
+  caught up, sleeps until the worker of the block it waits for is 32 of its blocks further on,
   and then writes them at one go. A worker that runs out of slots or rooms wakes the writer
   and sleeps until half of them are free; no thread looks again on a timer. Before (a worker
   held its block's lines until the writer took them, and waited for a room lent by turns,

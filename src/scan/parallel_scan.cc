@@ -34,7 +34,7 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
   if (processors > kSharedWriterUpTo) --processors;
   int workers = static_cast<int>(std::min({processors, kMostWorkers, blocks}));
   // The writer wakes once every few blocks of each worker.
-  constexpr uint64_t kWriterLag = 8;
+  constexpr uint64_t kWriterLag = 32;
   return {workers, block, kRoomBytes, kRooms, kWriterLag};
 }
 
