@@ -613,6 +613,9 @@ def scaling_targets(figures, streams, corpora):
             continue
         rows.append((f"{key_label} key into /dev/null never slower than into a file",
                      f"{med['null'] / med['file']:.2f}x", med["null"] <= med["file"]))
+        # A key of a few hundred hits moves a few KB, which says nothing of the pipe.
+        if key_label != "most frequent":
+            continue
         rows.append((f"{key_label} key into a pipe within 1.2x of cat moving the same bytes through one",
                      f"{med['pipe'] / med['cat pipe']:.2f}x", med["pipe"] <= 1.2 * med["cat pipe"]))
     return ["| target | this run | met |", "|---|---|---|"] + [
