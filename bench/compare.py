@@ -462,6 +462,8 @@ def scaling_rows(tool, baseline, rev, read_floor, work, corpora, rounds):
         refs = {}
         for key_label, code, hits in keys["by hits"]:
             ref = os.path.join(work, f"REF-{code}.TXT")
+            if code in refs:
+                continue  # on a small corpus two of the keys may be one
             subprocess.run(["taskset", "-c", "0", tool, path, os.path.basename(ref), code], cwd=work,
                            stdout=subprocess.DEVNULL, check=True)
             refs[code] = ref
