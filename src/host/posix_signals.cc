@@ -1,6 +1,7 @@
 #include "host/posix_signals.h"
 
 #include <pthread.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@ namespace {
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the handlers share only lock-free flags with the main thread");
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGALRM};
+
+// How often a run in the background looks whether it is in the foreground now.
+constexpr suseconds_t kForegroundLookMicroseconds = 100000;
 
 // The stop request not taken yet: the signal behind it, 0 for none; and whether one was taken.
 std::atomic<int> g_stop_signal{0};
@@ -33,6 +37,10 @@ struct termios g_keyboard_before;
 std::atomic<int> g_display_fd{-1};
 std::atomic<bool> g_display_lost{false};
 
+// A timer looks for the foreground (its handler is in place when g_looks_possible is set).
+std::atomic<bool> g_looks_possible{false};
+std::atomic<bool> g_looking{false};
+
 // The main thread writes to the terminal; a stop or a quit that came meanwhile waits here.
 std::atomic<bool> g_terminal_write{false};
 std::atomic<int> g_deferred_signal{0};
@@ -51,12 +59,24 @@ struct termios SettingsFor(const struct termios& found, KeyboardMode mode) {
   return settings;
 }
 
+// A shell that brings a running job to the foreground sends it nothing, so a run that waits
+// for the foreground with its keyboard settings looks for it now and then. Async-signal-safe
+// (one system call, only when the state changes).
+void LookForForeground(bool look) {
+  if (!g_looks_possible.load() || g_looking.exchange(look) == look) return;
+  struct itimerval timer {};
+  if (look) timer.it_interval.tv_usec = timer.it_value.tv_usec = kForegroundLookMicroseconds;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
 // Async-signal-safe; from a handler or with the handled signals blocked. The settings of the
 // mode asked for, in force when the run is in the foreground; the settings found are kept the
 // first time it is.
 bool ApplyKeyboardMode() {
   int fd = g_keyboard_fd.load();
-  if (fd < 0 || !InForeground(fd)) return true;
+  bool waiting = fd >= 0 && !InForeground(fd);
+  LookForForeground(waiting);
+  if (fd < 0 || waiting) return true;
   if (!g_keyboard_found.load()) {
     if (tcgetattr(fd, &g_keyboard_before) != 0) return false;
     g_keyboard_found.store(true);
@@ -159,6 +179,12 @@ void ContinueProcess(int) {
   errno = saved_errno;
 }
 
+void LookedForForeground(int) {
+  int saved_errno = errno;
+  ApplyKeyboardMode();
+  errno = saved_errno;
+}
+
 bool Ignore(int signal_number) { return Handle(signal_number, SIG_IGN); }
 
 // A shell starts a command in the background with the keyboard's signals ignored, so that
@@ -178,6 +204,7 @@ bool InstallHandlers() {
   for (int signal_number : {SIGTERM, SIGHUP}) guarded = Handle(signal_number, NoteStopRequest) && guarded;
   guarded = (IgnoredFromTheStart(SIGQUIT) || Handle(SIGQUIT, QuitProcess)) && guarded;
   guarded = Handle(SIGTSTP, StopProcess) && guarded;
+  g_looks_possible.store(Handle(SIGALRM, LookedForForeground));
   return Handle(SIGCONT, ContinueProcess) && guarded;
 }
 
@@ -224,7 +251,10 @@ bool SetKeyboardMode(int fd, KeyboardMode mode) {
     g_keyboard_mode.store(mode_before);
     return false;
   }
-  if (mode == KeyboardMode::kAsFound) g_keyboard_fd.store(-1);
+  if (mode == KeyboardMode::kAsFound) {
+    g_keyboard_fd.store(-1);
+    LookForForeground(false);
+  }
   return true;
 }
 
