@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/critical_condition.h"
 #include "runtime/errors.h"
+#include "runtime/system_errors.h"
 
 namespace varno1 {
 namespace {
@@ -64,6 +66,22 @@ size_t SharedLeadingParts(const std::vector<std::string>& parts, const std::vect
     ++shared;
   }
   return shared;
+}
+
+enum class ListingRefusal { kDirectoryGone, kCannotLook, kNameAsWritten };
+
+ListingRefusal ClassifyListingRefusal(int system_error) {
+  if (CriticalConditionError(system_error, false)) return ListingRefusal::kCannotLook;
+  switch (ClassifyRefusal(system_error)) {
+    case RefusalKind::kNotFound:
+    case RefusalKind::kPathNotFound:
+      return ListingRefusal::kDirectoryGone;
+    case RefusalKind::kNoMemory:
+    case RefusalKind::kNoHandle:
+      return ListingRefusal::kCannotLook;
+    default:
+      return ListingRefusal::kNameAsWritten;
+  }
 }
 
 }  // namespace
@@ -203,11 +221,17 @@ HostPath ResolveOnHost(host::Host& host, std::string_view root, const std::vecto
     std::string entry = part;
     host::FileInfo info;
     if (!unmatched && !host.LinkStatus(result.path + "/" + part, info).ok()) {
-      entry = host.ListDirectory(directory, entries).ok() ? MatchEntry(entries, part) : std::string();
+      host::SysResult listed = host.ListDirectory(directory, entries);
+      ListingRefusal refusal = listed.ok() ? ListingRefusal::kNameAsWritten : ClassifyListingRefusal(listed.error);
+      if (!listed.ok() && refusal == ListingRefusal::kCannotLook) {
+        result.refusal = listed.error;
+        return result;
+      }
+      entry = listed.ok() ? MatchEntry(entries, part) : std::string();
       if (entry.empty()) {
         entry = part;
         unmatched = true;
-        if (i + 1 < parts.size()) result.directory_missing = true;
+        if (i + 1 < parts.size() || refusal == ListingRefusal::kDirectoryGone) result.directory_missing = true;
       }
     }
     result.path += "/" + entry;
