@@ -101,25 +101,29 @@ TEST(FileSteps, ReadOnlyOutputFileGives75EvenForTheSuperuser) {
   EXPECT_EQ(dir.Read("out.txt"), "old");
 }
 
-TEST(FileSteps, OutputInAMissingDirectoryIsPathNotFound) {
-  TempDir dir;
-  dir.Write("in.txt", "AB\r\n");
-  ToolResult result = RunWith(dir, "in.txt", "nodir/out.txt");
-  EXPECT_EQ(result.exit_code, 76);
-  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT NODIR/OUT.TXT 4E00") + Report("Path not found", kOpenOutput));
-  EXPECT_FALSE(dir.Exists("nodir"));
-}
+struct MissingDirectoryCase {
+  const char* what;
+  std::string out;
+  std::string not_made;  // what the run must not create
+};
+
+class OutputInAMissingDirectory : public ::testing::TestWithParam<MissingDirectoryCase> {};
 
 // A link that leads nowhere, where a directory of the path stands, is a missing directory too.
-TEST(FileSteps, OutputThroughALinkThatLeadsNowhereIsPathNotFound) {
+TEST_P(OutputInAMissingDirectory, IsPathNotFound) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");
   ASSERT_EQ(symlink("nowhere", dir.Path("dlink").c_str()), 0);
-  ToolResult result = RunWith(dir, "in.txt", "dlink/x.txt");
+  ToolResult result = RunWith(dir, "in.txt", GetParam().out);
   EXPECT_EQ(result.exit_code, 76);
-  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT DLINK/X.TXT 4E00") + Report("Path not found", kOpenOutput));
-  EXPECT_FALSE(dir.Exists("nowhere"));
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT " + Capitals(GetParam().out) + " 4E00") + Report("Path not found", kOpenOutput));
+  EXPECT_FALSE(dir.Exists(GetParam().not_made));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputInAMissingDirectory,
+                         ::testing::Values(MissingDirectoryCase{"Directory", "nodir/out.txt", "nodir"},
+                                           MissingDirectoryCase{"DanglingLink", "dlink/x.txt", "nowhere"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Deleting the empty input removes the link it was named by, never the file behind it.
 TEST(FileSteps, EmptyInputNamedByALinkRemovesOnlyTheLink) {
