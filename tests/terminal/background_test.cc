@@ -100,6 +100,7 @@ struct Redirection {
   const char* name;
   const char* words;  // after the command
 };
+void PrintTo(const Redirection& r, std::ostream* out) { *out << r.name; }
 
 class BackgroundScan : public BackgroundRun, public ::testing::WithParamInterface<Redirection> {};
 
