@@ -98,7 +98,9 @@ class BackgroundRun : public ::testing::Test {
 
 struct Redirection {
   const char* name;
-  const char* words;  // after the command
+  const char* before;  // the command
+  const char* after;   // the command
+  const char* log;     // where standard output goes; nullptr: the terminal
 };
 void PrintTo(const Redirection& r, std::ostream* out) { *out << r.name; }
 
@@ -106,12 +108,13 @@ class BackgroundScan : public BackgroundRun, public ::testing::WithParamInterfac
 
 // The run goes to its end in the background and `wait` gives 0; the screen keeps what stood on
 // it and the terminal's settings are unchanged. Without redirections (the terminal's default
-// -tostop lets a background program write) its lines come between the shell's, as plain lines.
+// -tostop lets a background program write) its lines come between the shell's, as plain lines;
+// under nohup the terminal is still the display, through /dev/tty, and is left alone as well.
 TEST_P(BackgroundScan, RunsToItsEndWithoutTouchingTheTerminal) {
   std::string text = KeyLines(50000);
   dir.Write("big.txt", text);
   Type("echo marker-before-the-run; stty -a >before");
-  Type(ToolCommand({"big.txt", "out.txt", "5859"}) + GetParam().words + " &");
+  Type(GetParam().before + ToolCommand({"big.txt", "out.txt", "5859"}) + GetParam().after + " &");
   Type("wait $!");
   EXPECT_EQ(NoteExitCode(), "0") << session->Screen();
   EXPECT_EQ(dir.Read("OUT.TXT"), OutputFromFile(text, "5859"));
@@ -119,8 +122,8 @@ TEST_P(BackgroundScan, RunsToItsEndWithoutTouchingTheTerminal) {
   EXPECT_NE(screen.find("marker-before-the-run"), std::string::npos) << "screen cleared:\n" << screen;
   ExpectDisplayAsFound();
   std::string said = Banner("BIG.TXT OUT.TXT 5859") + kProgress;
-  if (dir.Exists("log")) {
-    EXPECT_EQ(dir.Read("log"), said);
+  if (GetParam().log != nullptr) {
+    EXPECT_EQ(dir.Read(GetParam().log), said);
   } else {
     EXPECT_NE(screen.find("\nVARNO1IN BIG.TXT OUT.TXT 5859\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\nProcessing... patience"), std::string::npos) << screen;
@@ -128,8 +131,10 @@ TEST_P(BackgroundScan, RunsToItsEndWithoutTouchingTheTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BackgroundScan,
-                         ::testing::Values(Redirection{"Redirected", " </dev/null >log 2>&1"},
-                                           Redirection{"OnTheTerminal", ""}),
+                         ::testing::Values(Redirection{"Redirected", "", " </dev/null >log 2>&1", "log"},
+                                           Redirection{"OnTheTerminal", "", "", nullptr},
+                                           // standard output into nohup.out, the display /dev/tty
+                                           Redirection{"UnderNohup", "nohup ", "", "nohup.out"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without CODE the prompt is written as a plain line and the key is waited for as any program
@@ -184,6 +189,32 @@ TEST_F(BackgroundRun, FgDuringTheScanTakesTheTerminal) {
   EXPECT_EQ(NoteExitCode(), "130") << session->Screen();
   close(writer);
   EXPECT_EQ(dir.Read("OUT.TXT"), OutputFromFile(fed, "5859"));
+  ExpectDisplayAsFound();
+}
+
+// Stopped with Ctrl-Z during the scan (held on a FIFO) and sent on with `bg`: the run puts the
+// terminal back as it stops and goes on in the background without taking it again, so the
+// shell's screen keeps what it shows and its settings stay as found; the run ends with 0.
+TEST_F(BackgroundRun, BgAfterCtrlZGoesOnWithoutTakingTheTerminal) {
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  std::string fed = KeyLines(20000);
+  Type("stty -a >before; " + ToolCommand({"fifo", "out.txt", "5859"}));
+  int writer = open(dir.Path("fifo").c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_TRUE(session->WaitForText("Processing... patience")) << session->Screen();
+  session->SendKey("C-z");
+  ASSERT_TRUE(session->WaitForText("Stopped")) << session->Screen();
+  Type("echo marker-after-the-stop; bg; echo $! >tool.pid");
+  pid_t pid = ToolPid();
+  ASSERT_GT(pid, 1);
+  WriteAllTo(writer, fed);
+  ASSERT_TRUE(session->WaitUntil([&] { return PipeIsEmpty(writer) && IsWaiting(pid); })) << session->Screen();
+  close(writer);
+  Type("wait $!");
+  EXPECT_EQ(NoteExitCode(), "0") << session->Screen();
+  EXPECT_EQ(dir.Read("OUT.TXT"), OutputFromFile(fed, "5859"));
+  std::string screen = session->Screen();
+  EXPECT_NE(screen.find("marker-after-the-stop"), std::string::npos) << "screen cleared:\n" << screen;
   ExpectDisplayAsFound();
 }
 
