@@ -81,6 +81,9 @@ SysResult ListDirectoryEntries(const std::string& path, std::vector<std::string>
   pattern += '*';
   WIN32_FIND_DATAA found{};
   HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  // A directory without "." and ".." (a drive's root) that holds nothing matches nothing: an
+  // empty listing, not a missing directory.
+  if (search == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return SysResult::Value(0);
   if (search == INVALID_HANDLE_VALUE) return LastError();
   do {
     names.emplace_back(found.cFileName);

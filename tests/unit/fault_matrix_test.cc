@@ -102,7 +102,10 @@ constexpr Errors kGoesOn{};
 constexpr Errors kListingForInput   = {76,    76,     53,    53,   53,    53,     53,    53,    53,    7,     53,    53,    53,   70,   68,   68,    71,       72,         57,       57, 53};
 constexpr Errors kListingForOutput  = {76,    76,     0,     0,    0,     0,      0,     75,    75,    7,     0,     0,     0,    70,   68,   68,    71,       72,         57,       57, 0};
 #else
-constexpr Errors kListingForOutput{};  // the system finds names in other letters itself
+// The same for the output's name; the host gives no "file not found" for a listing (an empty
+// directory, a drive's root, is an empty listing).
+//                                     FILE  PATH  ACCESS SHARING LOCK  HANDLES MEMORY OUTOFMEM DISKFULL HDISKFULL WPROTECT BADUNIT DRIVE NOTREADY TIMEOUT CRC SEEK SECTOR RFAULT WFAULT GEN INVALID
+constexpr Errors kListingForOutput  = {76,   76,   0,     0,      0,    75,     7,     7,       0,       0,        70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 0};
 #endif
 // Without the current directory a relative name cannot be made into a full path.
 constexpr Errors kNoCurrentDirectory = [] {
