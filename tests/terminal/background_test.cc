@@ -92,6 +92,19 @@ class BackgroundRun : public ::testing::Test {
     EXPECT_EQ(dir.Read("after"), dir.Read("before")) << "stty -a changed by the run";
   }
 
+  // The run with key 5859 started last in the background: `wait` gives 0, its output holds
+  // every context line of `text`, the screen still shows `marker` and the terminal is as found.
+  // Returns the screen.
+  std::string ExpectEndedWhole(const std::string& text, const std::string& marker) {
+    Type("wait $!");
+    EXPECT_EQ(NoteExitCode(), "0") << session->Screen();
+    EXPECT_EQ(dir.Read("OUT.TXT"), OutputFromFile(text, "5859"));
+    std::string screen = session->Screen();
+    EXPECT_NE(screen.find(marker), std::string::npos) << "screen cleared:\n" << screen;
+    ExpectDisplayAsFound();
+    return screen;
+  }
+
   TempDir dir;
   std::optional<TmuxSession> session;
 };
@@ -115,12 +128,7 @@ TEST_P(BackgroundScan, RunsToItsEndWithoutTouchingTheTerminal) {
   dir.Write("big.txt", text);
   Type("echo marker-before-the-run; stty -a >before");
   Type(GetParam().before + ToolCommand({"big.txt", "out.txt", "5859"}) + GetParam().after + " &");
-  Type("wait $!");
-  EXPECT_EQ(NoteExitCode(), "0") << session->Screen();
-  EXPECT_EQ(dir.Read("OUT.TXT"), OutputFromFile(text, "5859"));
-  std::string screen = session->Screen();
-  EXPECT_NE(screen.find("marker-before-the-run"), std::string::npos) << "screen cleared:\n" << screen;
-  ExpectDisplayAsFound();
+  std::string screen = ExpectEndedWhole(text, "marker-before-the-run");
   std::string said = Banner("BIG.TXT OUT.TXT 5859") + kProgress;
   if (GetParam().log != nullptr) {
     EXPECT_EQ(dir.Read(GetParam().log), said);
@@ -210,12 +218,7 @@ TEST_F(BackgroundRun, BgAfterCtrlZGoesOnWithoutTakingTheTerminal) {
   WriteAllTo(writer, fed);
   ASSERT_TRUE(session->WaitUntil([&] { return PipeIsEmpty(writer) && IsWaiting(pid); })) << session->Screen();
   close(writer);
-  Type("wait $!");
-  EXPECT_EQ(NoteExitCode(), "0") << session->Screen();
-  EXPECT_EQ(dir.Read("OUT.TXT"), OutputFromFile(fed, "5859"));
-  std::string screen = session->Screen();
-  EXPECT_NE(screen.find("marker-after-the-stop"), std::string::npos) << "screen cleared:\n" << screen;
-  ExpectDisplayAsFound();
+  ExpectEndedWhole(fed, "marker-after-the-stop");
 }
 
 }  // namespace
