@@ -167,6 +167,22 @@ TEST_F(BackgroundRun, PromptWaitsForTheForegroundAndTakesTheKeyAfterFg) {
   ExpectDisplayAsFound();
 }
 
+// The key wait after a report likewise waits for the foreground, and after `fg` ends on a key
+// read from the raw keyboard; the run keeps its report's exit code.
+TEST_F(BackgroundRun, KeyWaitWaitsForTheForegroundAndEndsOnAKeyAfterFg) {
+  Type("stty -a >before; " + ToolCommand({"missing.txt", "out.txt", "4e00"}) + " & echo $! >tool.pid");
+  pid_t pid = ToolPid();
+  ASSERT_GT(pid, 1);
+  ASSERT_TRUE(session->WaitUntil([&] { return StateOf(pid) == "T"; })) << session->Screen();
+  EXPECT_NE(session->Screen().find(kHitAnyKey), std::string::npos) << session->Screen();
+  Type("fg");
+  std::string terminal = session->Format("#{pane_tty}");
+  ASSERT_TRUE(session->WaitUntil([&] { return HoldsItsTerminal(pid) && !Echoes(terminal); })) << session->Screen();
+  session->SendText("x");
+  EXPECT_EQ(NoteExitCode(), "53") << session->Screen();
+  ExpectDisplayAsFound();
+}
+
 // `fg` while the run scans in the background (held on a FIFO that the test feeds): the keyboard
 // is the run's from then on, so typed keys do not echo and Ctrl-C is the break, whose report
 // and key wait show on the terminal.
