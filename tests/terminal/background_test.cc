@@ -192,7 +192,7 @@ TEST_F(BackgroundRun, FgDuringTheScanTakesTheTerminal) {
   Type("stty -a >before; " + ToolCommand({"fifo", "out.txt", "5859"}) + " & echo $! >tool.pid");
   pid_t pid = ToolPid();
   ASSERT_GT(pid, 1);
-  int writer = open(dir.Path("fifo").c_str(), O_WRONLY);
+  int writer = OpenFifoWriter(dir.Path("fifo"));
   ASSERT_GE(writer, 0);
   WriteAllTo(writer, fed);
   // Everything fed is read and scanned; the tool waits for more.
@@ -223,7 +223,7 @@ TEST_F(BackgroundRun, BgAfterCtrlZGoesOnWithoutTakingTheTerminal) {
   ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
   std::string fed = KeyLines(20000);
   Type("stty -a >before; " + ToolCommand({"fifo", "out.txt", "5859"}));
-  int writer = open(dir.Path("fifo").c_str(), O_WRONLY);
+  int writer = OpenFifoWriter(dir.Path("fifo"));
   ASSERT_GE(writer, 0);
   ASSERT_TRUE(session->WaitForText("Processing... patience")) << session->Screen();
   session->SendKey("C-z");
