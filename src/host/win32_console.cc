@@ -21,7 +21,16 @@ constexpr DWORD kBlockCursor = 100;
 
 }  // namespace
 
-Win32Console::Win32Console() {
+// A pair of bytes that the code page reads as one character.
+bool IsCharacter(UINT code_page, uint8_t lead, uint8_t trail) {
+  const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+  wchar_t wide[2];
+  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes, 2, wide, 2) == 1;
+}
+
+Win32Console::Win32Console()
+    : cells_({[this](uint8_t byte) { return IsDBCSLeadByteEx(code_page_, byte) != 0; },
+              [this](uint8_t lead, uint8_t trail) { return IsCharacter(code_page_, lead, trail); }}) {
   HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(standard_output)) {
     output_ = standard_output;
@@ -60,6 +69,8 @@ WindowSize Win32Console::Size() {
       size.rows = rows;
     }
   }
+  code_page_ = GetConsoleOutputCP();
+  cells_.Resize(size.columns, size.rows);
   return size;
 }
 
@@ -109,6 +120,7 @@ void Win32Console::Clear() {
   Flush();
   Size();
   FillRows(window_.Top, window_.Bottom);
+  cells_.ClearRows(1, window_.Bottom - window_.Top + 1);
   SetConsoleCursorPosition(output_, CellAt(1, 1));
 }
 
@@ -116,25 +128,30 @@ void Win32Console::ClearRows(int first, int last) {
   if (!present()) return;
   Flush();
   FillRows(CellAt(first, 1).Y, CellAt(last, 1).Y);
+  cells_.ClearRows(first, last);
 }
 
-// A control byte never reaches the console raw, so that no text can drive it.
+// Cells put one after the other on a row go out in one call.
 void Win32Console::PutCell(int row, int column, uint8_t byte) {
   if (!present()) return;
-  if (row != run_row_ || column != run_column_ + static_cast<int>(run_.size())) {
+  if (row != run_row_ || column != run_last_ + 1) {
     Flush();
     run_row_ = row;
-    run_column_ = column;
+    run_first_ = column;
   }
-  run_.push_back((byte < 0x20 || byte == 0x7F) ? '?' : static_cast<char>(byte));
+  run_last_ = column;
+  cells_.Put(row, column, byte);
 }
 
+// A control byte and a lone lead byte never reach the console raw (ConsoleCells).
 void Win32Console::Flush() {
-  if (run_.empty()) return;
+  if (run_last_ < run_first_) return;
+  ConsoleCells::Piece piece = cells_.Whole(run_row_, run_first_, run_last_);
+  run_row_ = 0;
+  run_last_ = -1;
   DWORD written = 0;
-  WriteConsoleOutputCharacterA(output_, run_.data(), static_cast<DWORD>(run_.size()), CellAt(run_row_, run_column_),
-                               &written);
-  run_.clear();
+  WriteConsoleOutputCharacterA(output_, piece.bytes.data(), static_cast<DWORD>(piece.bytes.size()),
+                               CellAt(run_row_, piece.column), &written);
 }
 
 void Win32Console::MoveCursor(int row, int column) {
@@ -156,6 +173,7 @@ void Win32Console::ScrollUp(int last_row) {
   if (last_row > 1) ScrollConsoleScreenBufferA(output_, &moved, nullptr, CellAt(1, 1), &blank);
   SHORT last = CellAt(last_row, 1).Y;
   FillRows(last, last);
+  cells_.ScrollUp(last_row);
 }
 
 void Win32Console::SetCursorShape(CursorShape shape) {

@@ -4,6 +4,8 @@
 // (CONOUT$) when it has one. Cells are written where the tool's own cursor model puts them,
 // wrapping is the tool's (the console's own is off for the run), the scroll region is kept by
 // scrolling the rows above the last, and the cursor's shape and visibility follow the tool.
+// Text reaches the console in calls that never split a double-byte character of its output
+// code page (ConsoleCells), since the console converts each call on its own.
 // The keyboard is the console's input, read as key events with processed input off.
 // Everything changed is put back by End and Restore.
 #pragma once
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/console_cells.h"
 #include "host/host.h"
 #include "host/win32_api.h"
 
@@ -61,10 +64,13 @@ class Win32Console {
   CONSOLE_CURSOR_INFO saved_cursor_{};
   std::atomic<bool> raw_ = false;
   DWORD saved_input_mode_ = 0;
-  // Consecutive cells of one row, written at once (a double-byte character is two of them).
+  // What the window's cells hold, so that the console is never handed half a character of its
+  // code page; the cells put since the last write are columns run_first_..run_last_ of run_row_.
+  UINT code_page_ = 0;
+  ConsoleCells cells_;
   int run_row_ = 0;
-  int run_column_ = 0;
-  std::string run_;
+  int run_first_ = 0;
+  int run_last_ = -1;
 };
 
 }  // namespace varno1::host
