@@ -1,5 +1,7 @@
 #include "host/win32_console.h"
 
+#include <vector>
+
 #include "host/console_key_events.h"
 
 namespace varno1::host {
@@ -13,6 +15,21 @@ bool IsConsole(HANDLE handle) {
 HANDLE OpenConsole(const char* name) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                      OPEN_EXISTING, 0, nullptr);
+}
+
+// A key record as the tool decodes it, its character in the bytes of the console's input code
+// page. The character is read wide and converted here: a console that hands each record one
+// byte (`ReadConsoleInputA`) has no room for a character of two.
+ConsoleKeyEvent KeyEventOf(const KEY_EVENT_RECORD& key) {
+  ConsoleKeyEvent event{key.wVirtualKeyCode, 0, static_cast<uint32_t>(key.dwControlKeyState)};
+  event.repeat = key.wRepeatCount;
+  wchar_t character = key.uChar.UnicodeChar;
+  if (character == 0) return event;
+  char bytes[2] = {};
+  int length = WideCharToMultiByte(GetConsoleCP(), 0, &character, 1, bytes, sizeof bytes, nullptr, nullptr);
+  event.character = static_cast<uint8_t>(length > 0 ? bytes[0] : '?');
+  if (length == 2) event.trail = static_cast<uint8_t>(bytes[1]);
+  return event;
 }
 
 // The console's cursor sizes: percent of the cell it fills.
@@ -147,11 +164,11 @@ void Win32Console::PutCell(int row, int column, uint8_t byte) {
 void Win32Console::Flush() {
   if (run_last_ < run_first_) return;
   ConsoleCells::Piece piece = cells_.Whole(run_row_, run_first_, run_last_);
-  run_row_ = 0;
-  run_last_ = -1;
   DWORD written = 0;
   WriteConsoleOutputCharacterA(output_, piece.bytes.data(), static_cast<DWORD>(piece.bytes.size()),
                                CellAt(run_row_, piece.column), &written);
+  run_row_ = 0;
+  run_last_ = -1;
 }
 
 void Win32Console::MoveCursor(int row, int column) {
@@ -201,9 +218,15 @@ void Win32Console::LeaveRawMode() {
 }
 
 // Key-down events only; events that are no key (a mouse, focus, Shift alone) are passed over
-// within the same wait.
+// within the same wait. A record that stands for several keys (held down, or a character of two
+// bytes) gives them one per call.
 int Win32Console::ReadKey(int timeout_ms, HANDLE interrupt) {
   Flush();
+  if (!typed_.empty()) {
+    int key = typed_.front();
+    typed_.pop_front();
+    return key;
+  }
   if (input_ == INVALID_HANDLE_VALUE) return kKeyGone;
   ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms < 0 ? 0 : timeout_ms);
   for (;;) {
@@ -219,12 +242,12 @@ int Win32Console::ReadKey(int timeout_ms, HANDLE interrupt) {
     if (ready != WAIT_OBJECT_0) return kKeyGone;
     INPUT_RECORD record{};
     DWORD count = 0;
-    if (!ReadConsoleInputA(input_, &record, 1, &count)) return kKeyGone;
+    if (!ReadConsoleInputW(input_, &record, 1, &count)) return kKeyGone;
     if (count == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    int decoded = DecodeConsoleKey({key.wVirtualKeyCode, static_cast<uint8_t>(key.uChar.AsciiChar),
-                                    static_cast<uint32_t>(key.dwControlKeyState)});
-    if (decoded != kKeyNone) return decoded;
+    std::vector<int> keys = DecodeConsoleKeys(KeyEventOf(record.Event.KeyEvent));
+    if (keys.empty()) continue;
+    typed_.assign(keys.begin() + 1, keys.end());
+    return keys.front();
   }
 }
 
@@ -242,6 +265,7 @@ bool Win32Console::ReturnBreakAsKey() {
 }
 
 void Win32Console::FlushKeyboard() {
+  typed_.clear();
   if (input_ != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(input_);
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "host/console_cells.h"
@@ -64,6 +65,7 @@ class Win32Console {
   CONSOLE_CURSOR_INFO saved_cursor_{};
   std::atomic<bool> raw_ = false;
   DWORD saved_input_mode_ = 0;
+  std::deque<int> typed_;  // keys of the last key record not yet handed out
   // What the window's cells hold, so that the console is never handed half a character of its
   // code page; the cells put since the last write are columns run_first_..run_last_ of run_row_.
   UINT code_page_ = 0;
