@@ -123,5 +123,86 @@ TEST(Drives, HostPathsStartAtTheRootOfTheDrive) {
   EXPECT_EQ(ResolveOnHost(host, "", {}).Entry("x"), "/x");
 }
 
+// A current directory on a network share (\\srv\share\dir), which stands for the drive: a
+// relative name and one from the root resolve against the share, a drive letter is a drive as
+// always, and a name of the share's own form is none of the tool's.
+class HostOnAShare : public FakeHost {
+ public:
+  char CurrentDrive() override { return '\0'; }
+  std::optional<std::string> DriveRoot(char letter) override {
+    if (letter == '\0') return "//srv/share";
+    if (letter == 'C') return "C:";
+    return std::nullopt;
+  }
+  host::SysResult DriveDirectory(char letter, std::string& path) override {
+    path = letter == '\0' ? directory : "/";
+    return host::SysResult::Value(0);
+  }
+  bool HasShareNames() override { return true; }
+
+  std::string directory = "/dir";
+};
+
+class NamesOnAShare : public ::testing::TestWithParam<DriveCase> {
+ protected:
+  HostOnAShare host;
+  Console console{host};
+  RunEnd end{host, console};
+  NameInterpreter names{host, end};
+};
+
+TEST_P(NamesOnAShare, ResolveAgainstTheShareUnlessTheyNameADrive) {
+  const DriveCase& c = GetParam();
+  console.Start();
+  try {
+    InterpretedName interpreted = names.Interpret(c.name, NameUse::kOpening);
+    EXPECT_EQ(interpreted.disk.full_path, c.full_path);
+    EXPECT_EQ(interpreted.disk.root, c.root);
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code, 64);
+    EXPECT_TRUE(c.full_path.empty()) << "refused";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesOnAShare,
+    ::testing::Values(
+        DriveCase{"Relative", "in.txt", "\\\\SRV\\SHARE\\DIR\\IN.TXT", "//srv/share"},
+        DriveCase{"UpFromTheDirectory", "..\\x.txt", "\\\\SRV\\SHARE\\X.TXT", "//srv/share"},
+        DriveCase{"FromTheRootOfTheShare", "\\x.txt", "\\\\SRV\\SHARE\\X.TXT", "//srv/share"},
+        DriveCase{"TheShareItself", "\\", "\\\\SRV\\SHARE\\", "//srv/share"},
+        DriveCase{"WithADrive", "c:\\x.txt", "C:\\X.TXT", "C:"},
+        DriveCase{"ShareNameWithBackslashes", "\\\\srv\\share\\x.txt", "", ""},
+        DriveCase{"ShareNameWithSlashes", "//srv/share/x.txt", "", ""},
+        DriveCase{"ShareNameMixed", "\\/srv", "", ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Shares, LimitLeavesOutTheDirectoryAndHostPathsStartAtTheShare) {
+  HostOnAShare host;
+  host.directory = "/" + std::string(200, 'd');
+  Console console{host};
+  RunEnd end{host, console};
+  NameInterpreter names{host, end};
+  console.Start();
+  // "\\SRV\SHARE\" and the name: 12 bytes and 117.
+  std::optional<InterpretedName> name = names.Look(std::string(117, 'n'), NameUse::kOpening);
+  ASSERT_TRUE(name);
+  EXPECT_FALSE(names.Look(std::string(118, 'n'), NameUse::kOpening));
+  EXPECT_EQ(ResolveOnHost(host, name->disk.root, name->disk.parts).path,
+            "//srv/share/" + std::string(200, 'd') + "/" + std::string(117, 'n'));
+}
+
+// Where no name can be a share's, two separators at the start are the root, as any number.
+TEST(Shares, OnAHostWithoutThemTwoSeparatorsAreTheRoot) {
+  FakeHost host;
+  Console console{host};
+  RunEnd end{host, console};
+  NameInterpreter names{host, end};
+  console.Start();
+  std::optional<InterpretedName> name = names.Look("\\\\srv\\share\\x.txt", NameUse::kOpening);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->disk.full_path, "C:\\SRV\\SHARE\\X.TXT");
+}
+
 }  // namespace
 }  // namespace varno1
