@@ -92,23 +92,33 @@ WindowSize Win32Console::Size() {
 }
 
 void Win32Console::Begin() {
-  if (!present() || taken_) return;
-  Size();
-  GetConsoleMode(output_, &saved_output_mode_);
-  GetConsoleCursorInfo(output_, &saved_cursor_);
-  SetConsoleMode(output_, saved_output_mode_ & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
-  taken_ = true;
+  if (!present()) return;
+  {
+    std::lock_guard<std::mutex> lock(modes_);
+    if (taken_) return;
+    Size();
+    GetConsoleMode(output_, &saved_output_mode_);
+    GetConsoleCursorInfo(output_, &saved_cursor_);
+    SetConsoleMode(output_, saved_output_mode_ & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+    taken_ = true;
+  }
   SetCursorShape(CursorShape::kHidden);
 }
 
 void Win32Console::End() {
   Flush();
+  std::lock_guard<std::mutex> lock(modes_);
   if (!taken_) return;
-  Restore();
+  PutModesBack();
   taken_ = false;
 }
 
 void Win32Console::Restore() {
+  std::lock_guard<std::mutex> lock(modes_);
+  PutModesBack();
+}
+
+void Win32Console::PutModesBack() {
   if (taken_) {
     SetConsoleMode(output_, saved_output_mode_);
     SetConsoleCursorInfo(output_, &saved_cursor_);
@@ -203,6 +213,7 @@ void Win32Console::SetCursorShape(CursorShape shape) {
 }
 
 void Win32Console::EnterRawMode() {
+  std::lock_guard<std::mutex> lock(modes_);
   if (raw_ || input_ == INVALID_HANDLE_VALUE) return;
   if (!GetConsoleMode(input_, &saved_input_mode_)) return;
   DWORD cooked = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
@@ -212,6 +223,7 @@ void Win32Console::EnterRawMode() {
 
 void Win32Console::LeaveRawMode() {
   Flush();
+  std::lock_guard<std::mutex> lock(modes_);
   if (!raw_) return;
   SetConsoleMode(input_, saved_input_mode_);
   raw_ = false;
@@ -252,21 +264,33 @@ int Win32Console::ReadKey(int timeout_ms, HANDLE interrupt) {
 }
 
 bool Win32Console::ReturnBreakAsKey() {
-  if (!raw_) return false;
+  std::lock_guard<std::mutex> lock(modes_);
+  return raw_ && TypeKey('C', 3, LEFT_CTRL_PRESSED);
+}
+
+bool Win32Console::TypeKey(WORD virtual_key, char character, DWORD control_state) {
   INPUT_RECORD record{};
   record.EventType = KEY_EVENT;
   record.Event.KeyEvent.bKeyDown = TRUE;
   record.Event.KeyEvent.wRepeatCount = 1;
-  record.Event.KeyEvent.wVirtualKeyCode = 'C';
-  record.Event.KeyEvent.uChar.AsciiChar = 3;
-  record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  record.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+  record.Event.KeyEvent.uChar.AsciiChar = character;
+  record.Event.KeyEvent.dwControlKeyState = control_state;
   DWORD written = 0;
   return WriteConsoleInputA(input_, &record, 1, &written) && written == 1;
 }
 
+// A console may still hold a read that was cancelled (Wine's does) and hand it the next key;
+// one key typed here, in raw mode so that it completes that read, goes there, or else with the
+// rest.
 void Win32Console::FlushKeyboard() {
   typed_.clear();
-  if (input_ != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(input_);
+  if (input_ == INVALID_HANDLE_VALUE) return;
+  {
+    std::lock_guard<std::mutex> lock(modes_);
+    if (raw_ && read_cut_short_.exchange(false)) TypeKey(VK_SPACE, ' ', 0);
+  }
+  FlushConsoleInputBuffer(input_);
 }
 
 }  // namespace varno1::host

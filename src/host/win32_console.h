@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include "host/console_cells.h"
@@ -50,9 +51,14 @@ class Win32Console {
   // While keys are read, a Ctrl-C that the console turned into a signal anyway (as Wine's
   // console on a terminal does) is put back as the key; false otherwise. From any thread.
   bool ReturnBreakAsKey();
+  // A read of the console (as a file) was cancelled by a stop request: the next emptying of
+  // the keyboard in raw mode also feeds the read the console may still hold for it.
+  void NoteReadCutShort() { read_cut_short_ = true; }
 
  private:
   COORD CellAt(int row, int column) const;
+  void PutModesBack();  // with modes_ held
+  bool TypeKey(WORD virtual_key, char character, DWORD control_state);
   void FillRows(SHORT first, SHORT last);
 
   HANDLE output_ = INVALID_HANDLE_VALUE;
@@ -60,11 +66,15 @@ class Win32Console {
   bool own_output_ = false;
   bool own_input_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
+  // The modes as the run found them, and whether they are the run's: the control handler's
+  // thread puts them back while the main thread may be changing them.
+  std::mutex modes_;
   bool taken_ = false;
   DWORD saved_output_mode_ = 0;
   CONSOLE_CURSOR_INFO saved_cursor_{};
-  std::atomic<bool> raw_ = false;
+  bool raw_ = false;
   DWORD saved_input_mode_ = 0;
+  std::atomic<bool> read_cut_short_ = false;
   std::deque<int> typed_;  // keys of the last key record not yet handed out
   // What the window's cells hold, so that the console is never handed half a character of its
   // code page; the cells put since the last write are columns run_first_..run_last_ of run_row_.
