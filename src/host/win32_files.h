@@ -1,14 +1,13 @@
 // Files on Windows, behind small descriptors as the Host interface hands them out.
 //
-// Paths arrive in the host's neutral form, "X:/dir/name", "//srv/share/name" or "/dir/name"
-// from the root of the current drive; `\\.\` device names pass as they are. The system is
-// handed them through SystemNameOf. Disk files are opened for
-// overlapped transfers with their positions kept here, so that any number of threads may read
-// one at offsets of their own without moving or serialising a shared file pointer. Pipes are
-// overlapped too, so that a read waiting for a quiet writer also waits for a stop request;
-// devices and the console are synchronous, and a stop request cancels their waiting read.
-// Either way such a read comes back as cut short. Files opened for writing share reading
-// only: a second run that wants the same output meets a sharing violation.
+// Paths arrive in the host's neutral form, "X:/dir/name", "//srv/share/name" or "/dir/name" from
+// the root of the current drive; `\\.\` device names pass as they are. The system is handed them
+// through SystemNameOf. Disk files are opened for overlapped transfers with their positions kept
+// here, so that any number of threads may read one at offsets of their own without moving or
+// serialising a shared file pointer. Pipes are overlapped too, so that a read waiting for a quiet
+// writer also waits for a stop request; devices and the console are synchronous, and a stop request
+// cancels their waiting read. Either way such a read comes back as cut short. Files opened for
+// writing share reading only: a second run that wants the same output meets a sharing violation.
 #pragma once
 
 #include <cstdint>
