@@ -70,6 +70,8 @@ class TmuxSession {
   Reply Tmux(std::vector<std::string> arguments) const;
   Reply TmuxOrThrow(std::vector<std::string> arguments) const;
   std::string Read(const std::string& name) const;
+  // After a wait that ran out: says so when Wine did not start the pane's program.
+  void NoteAFailedStart() const;
   void KillServer();
 
   std::string directory_;
