@@ -16,8 +16,10 @@ namespace varno1::testing {
 
 using std::chrono::milliseconds;
 
-// How long a test waits for something the terminal should show soon.
-inline constexpr milliseconds kScreenWait{10000};
+// How long a test waits for something the terminal should show soon. Generous, as a wait ends
+// as soon as its condition holds: under Wine on a loaded two-processor machine a run that types
+// at the prompt and ends has been seen to take over ten seconds.
+inline constexpr milliseconds kScreenWait{30000};
 
 // `text` quoted for a POSIX shell.
 std::string ShellQuote(std::string_view text);
