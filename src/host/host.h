@@ -219,11 +219,16 @@ class Host {
   // --- drives ---------------------------------------------------------------------------------
   // A host without drives of its own has the one drive C:, whose root is "/"; these defaults say
   // so. Drive letters here are capitals.
-  // The drive of the current directory, which a name without a drive is on.
+  // The drive of the current directory, which a name without a drive is on; '\0' when that
+  // directory is on a network share, which then stands for the drive.
   virtual char CurrentDrive() { return 'C'; }
   // What the host paths of a drive begin with before their first "/" ("" for the root "/"
-  // itself, "D:" for "D:/dir"); nothing when the system has no such drive.
+  // itself, "D:" for "D:/dir", "//srv/share" for the share of '\0'); nothing when the system
+  // has no such drive.
   virtual std::optional<std::string> DriveRoot(char letter);
+  // Whether a name that begins with two separators would name a network share here: the
+  // tool's names have no such form, and such a name is refused.
+  virtual bool HasShareNames() { return false; }
   // The current directory of a drive that DriveRoot knows, below its root, as "/dir/sub".
   virtual SysResult DriveDirectory(char letter, std::string& path);
   // Raw transfer on a serial port, with "speed,parity,data,stop" options (EINVAL for options

@@ -101,10 +101,7 @@ void Channels::AddOpenedFile(int channel, ChannelMode mode, int handle, FileOper
 // channel is open it holds the file against every writer that locks. When any of these ends the
 // run nothing has been read or written, and the file is as it was.
 void Channels::ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity) {
-  host::FileInfo standard_output;
-  bool is_standard_output = host_.StandardOutputStatus(standard_output).ok() &&
-                            FileIdentity{standard_output.device, standard_output.inode} == identity;
-  if (is_standard_output || records_.FindDiskFile(full_path, &identity) != nullptr) {
+  if (IsStandardOutputFile(identity) || records_.FindDiskFile(full_path, &identity) != nullptr) {
     host_.CloseFile(handle);
     end_.RaiseError(kFileAlreadyOpen);
   }
@@ -113,6 +110,12 @@ void Channels::ClaimOutputFile(int handle, const ByteString& full_path, const Fi
     host_.CloseFile(handle);
     end_.RaiseError(ErrorForSystemError(FileOperation::kLock, locked.error, false));
   }
+}
+
+bool Channels::IsStandardOutputFile(const FileIdentity& identity) {
+  host::FileInfo standard_output;
+  return host_.StandardOutputStatus(standard_output).ok() &&
+         FileIdentity{standard_output.device, standard_output.inode} == identity;
 }
 
 std::optional<FileIdentity> Channels::FifoNamed(std::string_view name) {

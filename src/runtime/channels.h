@@ -105,6 +105,7 @@ class Channels final : public ChannelCloser {
   bool CreateEmptyFile(const std::string& path, bool may_look_again);
   [[noreturn]] void RaiseAppendingRefusal(const std::string& path, int system_error);
   void ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity);
+  bool IsStandardOutputFile(const FileIdentity& identity);
   void PlaceAppendPosition(ChannelRecord& record);
 
   uint32_t ProbeLength(ChannelRecord& record);

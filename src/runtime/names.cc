@@ -48,8 +48,8 @@ Device LookUpDeviceWord(std::string_view name) {
   return Device::kNone;
 }
 
-ByteString JoinFullPath(char drive, const std::vector<std::string>& parts) {
-  ByteString full_path{drive, ':'};
+ByteString JoinFullPath(std::string_view drive, const std::vector<std::string>& parts) {
+  ByteString full_path(drive);
   if (parts.empty()) full_path += '\\';
   for (const std::string& part : parts) {
     full_path += '\\';
@@ -82,6 +82,15 @@ ListingRefusal ClassifyListingRefusal(int system_error) {
     default:
       return ListingRefusal::kNameAsWritten;
   }
+}
+
+// "X:", or for the share that a current directory without a drive is on ("//srv/share"), the
+// share in the system's form: "\\SRV\SHARE".
+ByteString DriveOfFullPath(char drive, std::string_view root) {
+  if (drive != '\0') return ByteString{drive, ':'};
+  ByteString share;
+  for (char c : root) share += IsSeparator(c) ? '\\' : ToCapital(c);
+  return share;
 }
 
 }  // namespace
@@ -136,6 +145,8 @@ int NameInterpreter::InterpretInto(std::string_view name, NameUse use, Interpret
 }
 
 int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& disk) {
+  // Where two separators would name a share, the name is none of the tool's.
+  if (host_.HasShareNames() && name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) return kBadFileName;
   char drive = host_.CurrentDrive();
   if (name.size() >= 2 && name[1] == ':') {
     drive = ToCapital(name[0]);
@@ -145,6 +156,7 @@ int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& 
   std::optional<std::string> root = host_.DriveRoot(drive);
   if (!root) return kDeviceUnavailable;
   disk.root = *root;
+  const ByteString drive_part = DriveOfFullPath(drive, disk.root);
   std::vector<std::string> directory;  // the current directory's parts, for a relative name
   if (name.empty() || !IsSeparator(name.front())) {
     if (int refusal = AddCurrentDirectory(drive, disk)) return refusal;
@@ -159,10 +171,10 @@ int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& 
     if (part.empty()) continue;
     if (int refusal = AddPart(disk, part, name.empty(), use)) return refusal;
   }
-  disk.full_path = JoinFullPath(drive, disk.parts);
+  disk.full_path = JoinFullPath(drive_part, disk.parts);
   size_t shared = SharedLeadingParts(disk.parts, directory);
   std::vector<std::string> counted(disk.parts.begin() + static_cast<std::ptrdiff_t>(shared), disk.parts.end());
-  return JoinFullPath(drive, counted).size() > kMaxFullPathLength ? kBadFileName : 0;
+  return JoinFullPath(drive_part, counted).size() > kMaxFullPathLength ? kBadFileName : 0;
 }
 
 int NameInterpreter::AddCurrentDirectory(char drive, DiskName& disk) {

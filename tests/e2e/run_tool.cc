@@ -105,6 +105,10 @@ StartedTool TempDir::Start(const ToolRun& run) const {
   Write(".stdin", run.stdin_bytes);
 
   std::vector<std::string> args = ToolInvocation(run.arguments);
+  if (!run.launched.empty()) {
+    args.assign({ToolLauncher()});
+    args.insert(args.end(), run.launched.begin(), run.launched.end());
+  }
   std::string binary = args.front();
   std::vector<std::string> env = ToolEnvironment(run.environment);
   std::vector<char*> argv;
