@@ -64,28 +64,22 @@ void KeptLines::MarkerLine() {
 // The lines that are not assembled in the room: near its end, and lines scanned the literal way.
 void KeptLines::WriteContextLine(std::string_view window, std::string_view tag) {
   if (given_up_) return;
-  size_t length = window.size() + tag.size() + 2;
+  size_t length = ContextLineLength(ContextLineNote(window.size(), !tag.empty()));
   if (room_ == nullptr || static_cast<size_t>(context_.end - context_.next) < length ||
       context_.window_sizes == context_.window_sizes_end) {
     Use(when_full_(*this));
     given_up_ = room_ == nullptr;
     if (given_up_) return;
   }
-  char* line = context_.next;
-  std::memcpy(line, window.data(), window.size());
-  std::memcpy(line + window.size(), tag.data(), tag.size());
-  line[length - 2] = kCr;
-  line[length - 1] = kLf;
-  context_.next += length;
-  *context_.window_sizes++ =
-      static_cast<uint8_t>(window.size() | (tag.empty() ? 0 : ContextRoom::kTagFollows));
+  context_.next = PutContextLine(context_.next, window, tag);
+  *context_.window_sizes++ = ContextLineNote(window.size(), !tag.empty());
 }
 
 void KeptPart::FillStandInTags(const TagState& tag) {
   char* line = bytes;
-  for (uint8_t window : window_sizes().first(stand_ins)) {
-    std::memcpy(line + (window & ~ContextRoom::kTagFollows), tag.bytes.data(), kTagLength);
-    line += ContextRoom::LineLength(window);
+  for (uint8_t note : window_sizes().first(stand_ins)) {
+    ReplaceTag(line, note, std::string_view(tag.bytes.data(), kTagLength));
+    line += ContextLineLength(note);
   }
 }
 

@@ -43,7 +43,7 @@ class KeptRoom {
 struct KeptPart {
   char* bytes = nullptr;
   size_t size = 0;
-  uint8_t* windows = nullptr;  // for each line, the size of its window, with kTagFollows
+  uint8_t* windows = nullptr;  // for each line, its note (see context_line.h)
   size_t lines = 0;
   size_t stand_ins = 0;
 

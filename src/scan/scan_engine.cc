@@ -255,17 +255,8 @@ void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
     return;
   }
   AssembleWindow(out, line, length, offset, size);
-  out += size;
-  if (tagged_) {
-    std::memcpy(out, tag_.data(), kTagLength);
-    out += kTagLength;
-  }
-  out[0] = kCr;
-  out[1] = kLf;
-  room.next = out + 2;
-  if (room.window_sizes != nullptr) {
-    *room.window_sizes++ = static_cast<uint8_t>(size | (tagged_ ? ContextRoom::kTagFollows : 0));
-  }
+  room.next = EndContextLine(out + size, Tag());
+  if (room.window_sizes != nullptr) *room.window_sizes++ = ContextLineNote(size, tagged_);
 }
 
 // Writes the window of `size` bytes to `out`, which holds at least 80: spaces stand for the

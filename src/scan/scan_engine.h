@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "scan/chunk_masks.h"
+#include "scan/context_line.h"
 #include "scan/line_limits.h"
 #include "scan/padded_line.h"
 #include "scan/scan_status.h"
@@ -22,8 +23,8 @@ namespace varno1 {
 
 // Where an output lets the engine assemble context lines in place, with their line ends. The
 // engine puts a whole context line at `next` only while one of the longest fits before `end`,
-// and then, when `window_sizes` is set, notes the size of its window there (with kTagFollows
-// when a tag follows it) only while that is before `window_sizes_end`; it moves both on. A
+// and then, when `window_sizes` is set, puts its note there (see context_line.h) only while
+// that is before `window_sizes_end`; it moves both on. A
 // line that does not fit goes to WriteContextLine. A room that counts only takes no lines:
 // the engine counts those it would write in `counted` (those of a line scanned the literal
 // way still come to WriteContextLine).
@@ -35,12 +36,7 @@ struct ContextRoom {
   bool count_only = false;
   size_t counted = 0;
 
-  static constexpr uint8_t kTagFollows = 0x80;
-  static constexpr size_t kLongestLine = kWindowLength + 2;
-  // The length of a context line put in a room, from the note of its window's size.
-  static constexpr size_t LineLength(uint8_t window_size) {
-    return (window_size & ~kTagFollows) + ((window_size & kTagFollows) != 0 ? kTagLength : 0) + 2;
-  }
+  static constexpr size_t kLongestLine = kLongestContextLine;
 };
 
 // Where the engine's results go.

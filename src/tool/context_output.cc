@@ -9,13 +9,13 @@ void WriteProgress(Runtime& runtime) {
 }
 
 void WriteContextLine(Runtime& runtime, std::string_view window, std::string_view tag) {
-  runtime.end.SetStep(steps::kWriteWindow);
+  runtime.end.SetStep(StepOf(LinePart::kWindow));
   if (tag.empty()) {
     runtime.channels.WriteTextLine(kOutputChannel, window);
     return;
   }
   runtime.channels.WriteText(kOutputChannel, window);
-  runtime.end.SetStep(steps::kWriteTag);
+  runtime.end.SetStep(StepOf(LineEndPart(true)));
   runtime.channels.WriteTextLine(kOutputChannel, tag);
 }
 

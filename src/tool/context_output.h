@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "scan/context_line.h"
 #include "tool/file_steps.h"
 #include "runtime/runtime.h"
 
@@ -10,6 +11,11 @@ namespace varno1 {
 
 // "Processing... patience", once, before the first line is read.
 void WriteProgress(Runtime& runtime);
+
+// The step of the part of a context line that a write belongs to.
+constexpr Step StepOf(LinePart part) {
+  return part == LinePart::kWindow ? steps::kWriteWindow : steps::kWriteTag;
+}
 
 // One context line on the output channel: the window, then the tag when there is one, then
 // the line end.

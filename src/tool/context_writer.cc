@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tool/context_output.h"
 #include "tool/file_steps.h"
 
 namespace varno1 {
@@ -20,8 +21,8 @@ void InPlaceContextWriter::CommitRoom(size_t open_tail) {
 // byte that no longer fits, located at the window or at the tag as that byte belongs to.
 void InPlaceContextWriter::WriteContextLine(std::string_view window, std::string_view tag) {
   line_start_ = room_.next;
-  Put(window, steps::kWriteWindow);
-  Step line_end_step = tag.empty() ? steps::kWriteWindow : steps::kWriteTag;
+  Put(window, StepOf(LinePart::kWindow));
+  Step line_end_step = StepOf(LineEndPart(!tag.empty()));
   Put(tag, line_end_step);
   Put("\r\n", line_end_step);
 }
