@@ -29,11 +29,14 @@ constexpr size_t ContextLineLength(uint8_t note) {
   return (note & ~kTagFollows) + ((note & kTagFollows) != 0 ? kTagLength : 0) + 2;
 }
 
-// Puts the tag and the line end after a window that ends at `window_end`; returns the line's
-// end.
+// Puts the tag (kTagLength bytes, or none) and the line end after a window that ends at
+// `window_end`; returns the line's end.
 inline char* EndContextLine(char* window_end, std::string_view tag) {
-  std::memcpy(window_end, tag.data(), tag.size());
-  char* end = window_end + tag.size();
+  char* end = window_end;
+  if (!tag.empty()) {
+    std::memcpy(end, tag.data(), kTagLength);
+    end += kTagLength;
+  }
   end[0] = kCr;
   end[1] = kLf;
   return end + 2;
