@@ -969,8 +969,10 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   read buffer (two blocks), its engine and up to 1 MiB of rooms, and the output's buffer, within
   4 MiB and 2 MiB per worker. With few context lines the rooms are barely touched (about 3 MiB
   on 512 MB); the most frequent key fills them (10 to 15 MiB with 7 to 12 workers), in one thread
-  about 2 MiB. Each worker scans with one engine, whose line buffers count a region's lines and
-  then keep them.
+  about 2 MiB. A text of nothing but the key in lines of 32,000 bytes (an output 41 times the
+  input, 16 MB): 1.7 MiB in one thread, 3.8 on two processors, 6.2 on four, 9.8 on eight and
+  16.5 on fifteen (12 workers). Each worker scans with one engine, whose line buffers count a
+  region's lines and then keep them.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
   The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
