@@ -1,6 +1,7 @@
-// Context lines assembled straight into the output channel's buffer, for a disk file: the
-// same bytes, the same system writes and the same failure locations as writing the window and
-// the tag through the channel one by one, without a call per context line.
+// Context lines assembled straight into the output channel's buffer, for a disk file, or a
+// stream that gets a disk file's lines: the same bytes, the same system writes and the same
+// failure locations as writing the window and the tag through the channel one by one, without
+// a call per context line.
 #pragma once
 
 #include <string_view>

@@ -65,10 +65,13 @@ void Scan(Runtime& runtime, const ByteString& key) {
     return;
   }
   WriteProgress(runtime);
-  // A stream takes a disk file's lines as a disk file does: they hold no 0x1A.
-  bool stream = runtime.channels.IsStream(kOutputChannel);
-  if ((stream || runtime.channels.IdentityOf(kOutputChannel)) && ScanOnThreads(runtime, key)) return;
-  if (!runtime.channels.IdentityOf(kOutputChannel)) {
+  // A stream takes a disk file's lines as a disk file does, byte for byte and write for write:
+  // they hold no 0x1A, the only byte a device is not sent.
+  bool disk_input = runtime.channels.IdentityOf(kInputChannel).has_value();
+  bool in_place = runtime.channels.IdentityOf(kOutputChannel).has_value() ||
+                  (disk_input && runtime.channels.IsStream(kOutputChannel));
+  if (in_place && ScanOnThreads(runtime, key)) return;
+  if (!in_place) {
     ChannelOutput output(runtime);
     ScanChannel(runtime, key, output);
     return;
