@@ -1,5 +1,8 @@
 #include "kit/kit.h"
 
+#include "kit/check.h"
+#include "kit/code.h"
+
 #include <array>
 #include <cstddef>
 #include <ostream>
@@ -9,7 +12,10 @@ namespace varno1::kit {
 namespace {
 
 // The subcommands, in the order --help lists them.
-constexpr std::array<Subcommand, 0> kSubcommands{};
+constexpr std::array kSubcommands{
+    Subcommand{"check", "what the tool will meet in a text, and what a run for a code gives", RunCheck},
+    Subcommand{"code", "the codes of characters, and the characters of codes", RunCode},
+};
 
 void WriteUsage(std::ostream& stream) {
   stream << "Usage: varno1-kit SUBCOMMAND [ARGUMENTS]\n"

@@ -17,3 +17,13 @@ void AppendUtf8(std::string& out, char32_t c);
 std::optional<char32_t> ReadUtf8(std::string_view text, size_t& at);
 
 }  // namespace varno1::kit
+
+namespace varno1::kit {
+
+// How many of the first `count` bytes at `p` start a valid UTF-8 sequence, weighed by its
+// length: the bytes that reading `p` with ReadUtf8 takes as scalars (a valid sequence holds
+// no byte that starts another, so every one is met). `available` bytes from `p` on may be
+// read; a sequence that runs past them is not valid.
+size_t Utf8CoveredBytes(const unsigned char* p, size_t count, size_t available);
+
+}  // namespace varno1::kit
