@@ -122,6 +122,7 @@ void TextSurvey::EndLine(const LineFacts& facts) {
   utf8_covered_ = 0;
   utf8_held_.clear();
   last_piece_ = {};
+  characters_.clear();
 }
 
 SurveyFindings TextSurvey::TakeFindings() {
@@ -143,13 +144,38 @@ void TextSurvey::ReadDoubleByte(int index, std::string_view piece) {
     }
     line.held = -1;
   }
-  size_t base = offset_;
-  size_t invalid = 0;
-  bool shifted = false;
-  size_t stopped = ReadCharacters(piece, at, validity, [&](size_t offset, CharacterKind kind) {
-    if (kind == CharacterKind::kPair) shifted |= ((base + offset) & 1) != 0;
-    invalid += kind == CharacterKind::kInvalid;
-  });
+  // The characters equal to a key of two bytes are noted in the chosen encoding's reading.
+  struct Reader {
+    std::string_view piece;
+    size_t base;
+    bool noting;
+    char first, second;
+    std::vector<size_t>& characters;
+    size_t invalid = 0;
+    bool shifted = false;
+
+    void Pair(size_t offset) {
+      if (piece[offset] == first && piece[offset + 1] == second) characters.push_back(base + offset);
+    }
+    void Character(size_t offset, CharacterKind kind) {
+      if (kind == CharacterKind::kPair) {
+        shifted |= ((base + offset) & 1) != 0;
+        if (noting) Pair(offset);
+      }
+      invalid += kind == CharacterKind::kInvalid;
+    }
+    void Pairs(size_t offset, size_t size) {
+      shifted |= ((base + offset) & 1) != 0;
+      if (noting) {
+        for (size_t k = 0; k < size; k += 2) Pair(offset + k);
+      }
+    }
+  };
+  bool noting = chosen && key_.size() == 2;
+  Reader reader{piece, offset_, noting, noting ? key_[0] : '\0', noting ? key_[1] : '\0', characters_};
+  size_t stopped = ReadCharacters(piece, at, validity, reader);
+  size_t invalid = reader.invalid;
+  bool shifted = reader.shifted;
   if (stopped < piece.size()) line.held = static_cast<unsigned char>(piece[stopped]);
   line.invalid += invalid;
   line.shifted |= chosen && shifted;
@@ -186,15 +212,9 @@ void TextSurvey::ReadUtf8(std::string_view piece) {
 void TextSurvey::SurveyKey(std::string_view line) {
   if (!key_everywhere_ && line.find(key_) == std::string_view::npos) return;
   written_.clear();
-  characters_.clear();
   PadLine(line, padded_.get());
   std::string_view padded(padded_.get(), line.size() + 2 * kMargin);
   ForEachWrittenOccurrence(padded, key_, [&](size_t m) { written_.push_back(m - kFirstPosition); });
-  if (key_.size() == 2) {
-    ReadCharacters(line, 0, validity_[chosen_], [&](size_t offset, CharacterKind kind) {
-      if (kind == CharacterKind::kPair && line.compare(offset, 2, key_) == 0) characters_.push_back(offset);
-    });
-  }
   KeyFindings& key = findings_.key;
   key.written.Add(line_, written_.size());
   key.characters += characters_.size();

@@ -106,7 +106,8 @@ class TextSurvey final : public LineSink {
   size_t utf8_covered_ = 0;
   std::string utf8_held_;  // the last bytes of a piece, whose sequences may go on
   std::unique_ptr<char[]> padded_;
-  std::vector<size_t> written_, characters_;
+  std::vector<size_t> written_;
+  std::vector<size_t> characters_;  // of the line under way: the characters equal to the key
 };
 
 }  // namespace varno1::kit

@@ -1,6 +1,8 @@
 #include "kit/utf8.h"
 
-#include <array>
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -53,53 +55,64 @@ std::optional<char32_t> ReadUtf8(std::string_view text, size_t& at) {
 namespace varno1::kit {
 namespace {
 
-// For each first byte: the sequence's length (0: none starts with it) and the range of its
-// second byte; a byte below 0x80 is a sequence of one, whatever follows.
-struct FirstByte {
-  uint8_t length;
-  uint8_t second_low;
-  uint8_t second_high;
-};
-
-constexpr std::array<FirstByte, 256> MakeFirstBytes() {
-  std::array<FirstByte, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    FirstByte entry{0, 1, 0};
-    if (b < 0x80) entry = {1, 0, 255};
-    else if (b >= 0xC2 && b <= 0xDF) entry = {2, 0x80, 0xBF};
-    else if (b == 0xE0) entry = {3, 0xA0, 0xBF};
-    else if (b == 0xED) entry = {3, 0x80, 0x9F};
-    else if (b >= 0xE1 && b <= 0xEF) entry = {3, 0x80, 0xBF};
-    else if (b == 0xF0) entry = {4, 0x90, 0xBF};
-    else if (b == 0xF4) entry = {4, 0x80, 0x8F};
-    else if (b >= 0xF1 && b <= 0xF3) entry = {4, 0x80, 0xBF};
-    table[b] = entry;
-  }
-  return table;
+// Sixteen positions at once: at each, the length of the valid sequence that starts there, or
+// 0. Reads 19 bytes from `p`.
+inline __m128i CoveredAt(const unsigned char* p) {
+  auto load = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+  __m128i first = load(0), second = load(1), third = load(2), fourth = load(3);
+  auto equals = [](__m128i v, int byte) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte))); };
+  auto at_least = [](__m128i v, int byte) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(byte))), v);
+  };
+  auto at_most = [](__m128i v, __m128i high) { return _mm_cmpeq_epi8(_mm_min_epu8(v, high), v); };
+  auto between = [&](__m128i v, int low, int high) {
+    return _mm_and_si128(at_least(v, low), at_most(v, _mm_set1_epi8(static_cast<char>(high))));
+  };
+  auto trail = [&](__m128i v) {
+    return equals(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), 0x80);
+  };
+  __m128i ascii = _mm_cmpgt_epi8(first, _mm_set1_epi8(-1));
+  // The second byte's range: 80..BF, but A0..BF after E0, 80..9F after ED, 90..BF after F0,
+  // 80..8F after F4.
+  __m128i low = _mm_or_si128(_mm_set1_epi8(static_cast<char>(0x80)),
+                             _mm_or_si128(_mm_and_si128(equals(first, 0xE0), _mm_set1_epi8(0x20)),
+                                          _mm_and_si128(equals(first, 0xF0), _mm_set1_epi8(0x10))));
+  __m128i high = _mm_xor_si128(_mm_set1_epi8(static_cast<char>(0xBF)),
+                               _mm_or_si128(_mm_and_si128(equals(first, 0xED), _mm_set1_epi8(0x20)),
+                                            _mm_and_si128(equals(first, 0xF4), _mm_set1_epi8(0x30))));
+  __m128i second_fits = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(second, low), second),
+                                      at_most(second, high));
+  __m128i two = _mm_and_si128(between(first, 0xC2, 0xDF), second_fits);
+  __m128i three = _mm_and_si128(_mm_and_si128(between(first, 0xE0, 0xEF), second_fits), trail(third));
+  __m128i four = _mm_and_si128(_mm_and_si128(between(first, 0xF0, 0xF4), second_fits),
+                               _mm_and_si128(trail(third), trail(fourth)));
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(ascii, _mm_set1_epi8(1)), _mm_and_si128(two, _mm_set1_epi8(2))),
+                      _mm_or_si128(_mm_and_si128(three, _mm_set1_epi8(3)), _mm_and_si128(four, _mm_set1_epi8(4))));
 }
 
-constexpr std::array<FirstByte, 256> kFirstBytes = MakeFirstBytes();
-
-inline size_t CoveredAt(const unsigned char* p) {
-  const FirstByte& first = kFirstBytes[p[0]];
-  bool second = static_cast<unsigned>(p[1] - first.second_low) <=
-                static_cast<unsigned>(first.second_high - first.second_low);
-  bool third = first.length < 3 || (p[2] & 0xC0) == 0x80;
-  bool fourth = first.length < 4 || (p[3] & 0xC0) == 0x80;
-  return (first.length == 1 || (second && third && fourth)) ? first.length : 0;
+size_t Sum(__m128i lengths) {
+  __m128i sums = _mm_sad_epu8(lengths, _mm_setzero_si128());
+  return static_cast<size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
 }
 
 }  // namespace
 
 size_t Utf8CoveredBytes(const unsigned char* p, size_t count, size_t available) {
+  constexpr size_t kLanes = 16;
+  constexpr size_t kReach = kLanes + 3;
   size_t covered = 0;
   size_t i = 0;
-  for (; i < count && i + 4 <= available; ++i) covered += CoveredAt(p + i);
-  for (; i < count; ++i) {
-    unsigned char near[4] = {0, 0, 0, 0};
-    std::memcpy(near, p + i, available - i);
-    size_t length = CoveredAt(near);
-    if (i + length <= available) covered += length;
+  for (; i + kLanes <= count && i + kReach <= available; i += kLanes) covered += Sum(CoveredAt(p + i));
+  // The last positions from a copy padded with NUL bytes, which continue no sequence; only
+  // the positions before `count` are counted.
+  while (i < count) {
+    unsigned char near[kLanes + kReach] = {};
+    std::memcpy(near, p + i, std::min(available - i, sizeof near));
+    size_t lanes = std::min(kLanes, count - i);
+    __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m128i counted = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(lanes)));
+    covered += Sum(_mm_and_si128(CoveredAt(near), counted));
+    i += lanes;
   }
   return covered;
 }
