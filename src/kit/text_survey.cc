@@ -89,7 +89,7 @@ void TextSurvey::EndLine(const LineFacts& facts) {
     case LineEnd::kCr: findings_.cr_only.Add(line_); break;
     case LineEnd::kNone: break;
   }
-  if (facts.content_lfs != 0) findings_.lf_only.Add(line_, facts.content_lfs);
+  if (facts.content_lfs != 0) findings_.lf_only.Add(line_);
   findings_.lfs += facts.content_lfs;
   findings_.nuls += facts.nuls;
   findings_.longest = std::max(findings_.longest, facts.length);

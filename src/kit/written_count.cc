@@ -1,13 +1,8 @@
 #include "kit/written_count.h"
 
-#include "scan/line_limits.h"
-#include "scan/padded_line.h"
-
 namespace varno1::kit {
 
-// The limits of the tool's text storage: every line it can read, and every line it can pad.
-WrittenCount::WrittenCount(std::string_view key)
-    : engine_(key, LineLimits{kMaxLineLength, kMaxScannedLine}, lines_) {}
+WrittenCount::WrittenCount(std::string_view key) : engine_(key, kToolLineLimits, lines_) {}
 
 bool WrittenCount::Feed(std::string_view block) {
   if (status_.ok()) status_ = engine_.Feed(block);

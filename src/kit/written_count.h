@@ -6,9 +6,14 @@
 #include <string_view>
 
 #include "scan/kept_lines.h"
+#include "scan/line_limits.h"
+#include "scan/padded_line.h"
 #include "scan/scan_engine.h"
 
 namespace varno1::kit {
+
+// The limits of the tool's text storage: every line it can read, and every line it can pad.
+inline constexpr LineLimits kToolLineLimits{kMaxLineLength, kMaxScannedLine};
 
 class WrittenCount {
  public:

@@ -25,14 +25,19 @@ std::string ReadWhole(const std::string& path) {
 
 KitResult RunKitBinary(const std::vector<std::string>& arguments, const std::string& stdin_bytes,
                        const std::string& directory) {
+  std::vector<std::string> command{VARNO1_KIT_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(command, stdin_bytes, directory);
+}
+
+KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_bytes,
+                     const std::string& directory) {
   char pattern[] = "/tmp/v1kXXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   std::string scratch = pattern;
   std::ofstream(scratch + "/in", std::ios::binary) << stdin_bytes;
 
-  std::vector<std::string> command{VARNO1_KIT_BINARY};
   if (std::string launcher = VARNO1_LAUNCHER; !launcher.empty()) command.insert(command.begin(), launcher);
-  command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
