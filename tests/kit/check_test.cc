@@ -15,6 +15,10 @@ const std::string kDe = "\xB5\xC4";
 const std::string kRen = "\xC8\xCB";
 const std::string kDiYi = "\xB5\xDA\xD2\xBB";
 
+// The system's tables, as the report names them.
+const std::string kGbkTable = UnderWine() ? "code page 936" : "GBK (glibc iconv)";
+const std::string kBig5Table = UnderWine() ? "code page 950" : "BIG5-HKSCS (glibc iconv)";
+
 struct CheckCase {
   const char* name;
   std::string text;
@@ -52,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Findings, CheckCases,
     ::testing::Values(
         CheckCase{"CrLfTextWithACharacterKeyIsClean", kDe + kRen + "\r\n" + kRen + kDe + "\r\n", {"B5C4"}, 0,
-                  {"Line ends: CR LF", "Invalid in GBK, as GBK (glibc iconv) reads it: none",
+                  {"Line ends: CR LF", "Invalid in GBK, as " + kGbkTable + " reads it: none",
                    "Written: 2 context lines (lines 1, 2)", "Not the character: none",
                    "Skipped: none of 2 occurrences of the character"}},
         CheckCase{"LfOnlyIsOneLineAndShiftsWhatFollows", kDe + kRen + "\n" + kRen + kDe + "\n", {"B5C4"}, 1,
@@ -71,17 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 LF only, in 1 of the tool's lines (line 3): a LF alone is text to the tool, which ends a "
                    "line only at a CR (sed 's/$/\\r/' adds one)"}},
         CheckCase{"Utf8TextIsInvalidGbkWithTheRecipe", "\xE7\x9A\x84\r\n", {}, 1,
-                  {"Invalid in GBK, as GBK (glibc iconv) reads it: 1 byte in 1 line (line 1)",
+                  {"Invalid in GBK, as " + kGbkTable + " reads it: 1 byte in 1 line (line 1)",
                    "Invalid in UTF-8: none",
                    "The text reads as UTF-8: iconv -f UTF-8 -t GBK makes it one the tool can read"}},
         CheckCase{"Big5BytesReadAsGbk", "\xA4\x40\xA4\x48\r\n", {}, 1,
-                  {"Invalid in GBK, as GBK (glibc iconv) reads it: 2 bytes in 1 line (line 1)",
-                   "Invalid in Big5, as BIG5-HKSCS (glibc iconv) reads it: none"}},
+                  {"Invalid in GBK, as " + kGbkTable + " reads it: 2 bytes in 1 line (line 1)",
+                   "Invalid in Big5, as " + kBig5Table + " reads it: none"}},
         CheckCase{"Big5BytesReadAsBig5", "\xA4\x40\xA4\x48\r\n", {"--encoding", "big5", "A448"}, 0,
-                  {"Text: IN.TXT, read as Big5", "Key A448: \xE4\xBA\xBA in Big5",
+                  {"Text: IN.TXT, read as Big5", "Key A448: " + Shown("\xE4\xBA\xBA", "\xC8\xCB") + " in Big5",
                    "Written: 1 context line (line 1)"}},
         CheckCase{"MarkerLineRetagsWhatFollows", "a " + kDiYi + "\r\n" + kDe + "\r\n", {"B5C4"}, 1,
-                  {"Marker lines: 1 (lines and tags: 1 \"\xE7\xAC\xAC\xE4\xB8\x80\"): each line beginning with "
+                  {"Marker lines: 1 (lines and tags: 1 \"" + Shown("\xE7\xAC\xAC\xE4\xB8\x80", "\xB5\xDA\xD2\xBB") +
+                   "\"): each line beginning with "
                    "\"a\" puts its bytes 3 to 6 at the end of every context line after it",
                    "Written: 1 context line (line 2)"}},
         CheckCase{"EndOfDataByteEndsTheText", kDe + "\r\n\x1A" + kDe + "\r\n", {"B5C4"}, 1,
@@ -100,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Written: 0 context lines",
                    "Skipped: 1 of 1 occurrences of the character (line 1): nothing is written for them"}},
         CheckCase{"StraddlingPairIsNotTheCharacter", "A" + kRen + kDe + "\r\n", {"CBB5"}, 1,
-                  {"Key CBB5: \xE8\xAF\xB4 in GBK",
+                  {"Key CBB5: " + Shown("\xE8\xAF\xB4", "\xCB\xB5") + " in GBK",
                    "Written: 1 context line (line 1)",
                    "Not the character: 1 (line 1): bytes that straddle two characters when the line is read in GBK"}},
         CheckCase{"NulBytesAreDroppedBeforeTheAlignment", kDe + std::string(1, '\0') + kRen + "\r\n", {"C8CB"}, 0,
@@ -154,7 +159,7 @@ TEST(CheckUsage, BadCommandLinesAndUnreadableTextsAreStatus2) {
            {{"--encoding", "utf8", "IN.TXT"}, "varno1-kit check: --encoding takes gbk or big5\n"},
            {{"--encoding"}, "varno1-kit check: option '--encoding' needs a value\n"},
            {{"MISSING.TXT"}, "varno1-kit check: cannot read 'MISSING.TXT': No such file or directory\n"},
-           {{"."}, "varno1-kit check: cannot read '.': it is a directory\n"}}) {
+           {{"."}, UnderWine() ? "varno1-kit check: cannot read '.'" : "varno1-kit check: cannot read '.': it is a directory\n"}}) {
     KitResult result = fixture.Check(bad.words);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "");
