@@ -1,7 +1,7 @@
-#include <shellapi.h>
-
 #include "host/command_line.h"
 #include "host/win32_api.h"
+
+#include <shellapi.h>  // after windows.h, which it builds on
 
 namespace varno1::host {
 
