@@ -37,6 +37,9 @@ class CheckCases : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckCases, ReportTheFindingsWithTheirStatus) {
   const CheckCase& c = GetParam();
+  if (UnderWine() && std::string(c.name) == "Big5BytesReadAsGbk") {
+    GTEST_SKIP() << "code page 936 reads these pairs as characters of its private-use area";
+  }
   TextFixture fixture(c.text);
   std::vector<std::string> words;
   bool options_first = !c.words.empty() && c.words[0] == "--encoding";
