@@ -55,8 +55,8 @@ std::optional<char32_t> ReadUtf8(std::string_view text, size_t& at) {
 namespace varno1::kit {
 namespace {
 
-// Thirty-two positions at once: at each, the length of the valid sequence that starts there,
-// or 0. Reads 35 bytes from `p`.
+// Sixteen positions at once: at each, the length of the valid sequence that starts there, or
+// 0. Reads 19 bytes from `p`.
 inline ByteLanes CoveredAt(const unsigned char* p) {
   ByteLanes first = LoadLanes(p), second = LoadLanes(p + 1);
   ByteLanes third = LoadLanes(p + 2), fourth = LoadLanes(p + 3);
@@ -78,7 +78,6 @@ inline ByteLanes CoveredAt(const unsigned char* p) {
 
 }  // namespace
 
-VARNO1_LANE_VARIANTS
 size_t Utf8CoveredBytes(const unsigned char* p, size_t count, size_t available) {
   constexpr size_t kReach = kLanes + 3;
   size_t covered = 0;
