@@ -109,3 +109,13 @@ endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_generators.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
+
+# The target `programs`: every target of the top directory (the programs, their libraries and
+# the files of the packages) and none of the tests, benchmarks or fuzz targets. scripts/demo
+# builds it, so that cpack can make the packages right after the demo.
+function(varno1_add_programs_target)
+  get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  add_custom_target(programs)
+  add_dependencies(programs ${targets})
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL varno1_add_programs_target)

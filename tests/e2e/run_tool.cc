@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace varno1::testing {
 
@@ -75,6 +79,26 @@ bool TempDir::Exists(const std::string& name) const {
 
 ToolResult TempDir::Run(const ToolRun& run) const { return Start(run).Wait(); }
 
+namespace {
+
+// The smallest text the tool may scan on threads: more than one block of its reads.
+constexpr off_t kThreadedText = 128 * 1024 + 1;
+
+// A run of the tool that may scan its text on threads belongs to a test that ThreadSanitizer's
+// stage runs: under CTest (which tells a test its labels) a test without the label fails.
+void ExpectLabelledWhenThreaded(const std::string& directory, const ToolRun& run) {
+  const char* labels = std::getenv("VARNO1_TEST_LABELS");
+  if (labels == nullptr || run.arguments.empty()) return;
+  if (std::string_view(labels).find("threads") != std::string_view::npos) return;
+  struct stat st;
+  if (stat((directory + "/" + run.arguments.front()).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  EXPECT_LT(st.st_size, kThreadedText)
+      << "this test runs the tool on a text it may scan on threads: give its file the threads "
+         "label (varno1_label_files in tests/CMakeLists.txt)";
+}
+
+}  // namespace
+
 StartedTool TempDir::Start(const ToolRun& run) const {
   std::string stdin_path = path_ + "/.stdin";
   std::string stdout_path = path_ + "/.stdout";
@@ -90,13 +114,14 @@ StartedTool TempDir::Start(const ToolRun& run) const {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  std::string directory = run.directory.empty() ? path_ : path_ + "/" + run.directory;
+  ExpectLabelledWhenThreaded(directory, run);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     setsid();
     int in = run.stdin_fd >= 0 ? run.stdin_fd : open(stdin_path.c_str(), O_RDONLY);
     int out = run.stdout_fd >= 0 ? run.stdout_fd : open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string directory = run.directory.empty() ? path_ : path_ + "/" + run.directory;
     if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(250);
     dup2(in, 0);
     dup2(out, 1);
@@ -141,6 +166,11 @@ ToolResult StartedTool::Wait() {
   waitpid(pid_, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (captured_) result.stdout_bytes = dir_.Read(".stdout");
+  // The tool writes before it ends, whichever way, and never ends with 1; Wine's loader ends so
+  // when it could not start it. scripts/wine-tests reads this line.
+  if (!ToolLauncher().empty() && captured_ && result.exit_code == 1 && result.stdout_bytes.empty()) {
+    std::cerr << "Wine did not start the tool: exit 1 and no output\n";
+  }
   std::error_code ignored;
   std::filesystem::remove(dir_.Path(".stdin"), ignored);
   std::filesystem::remove(dir_.Path(".stdout"), ignored);
