@@ -5,11 +5,19 @@
 #include <ostream>
 #include <string>
 
+#include "kit/count.h"
+#include "kit/sort.h"
+#include "kit/view.h"
+
 namespace varno1::kit {
 namespace {
 
 // The subcommands, in the order --help lists them.
-constexpr std::array<Subcommand, 0> kSubcommands{};
+constexpr std::array<Subcommand, 3> kSubcommands{{
+    {"sort", "sort a concordance by the characters right or left of the key", RunSort},
+    {"view", "show a concordance on the terminal, the key in one column", RunView},
+    {"count", "count the neighbours of the key, or the hits per tag", RunCount},
+}};
 
 void WriteUsage(std::ostream& stream) {
   stream << "Usage: varno1-kit SUBCOMMAND [ARGUMENTS]\n"
