@@ -33,15 +33,22 @@ for i in "${!files[@]}"; do
 done
 [ -s expected ] || { echo "FAIL: the runs one by one found nothing" >&2; exit 1; }
 
+# The concatenation is byte-equal to the runs one by one, and so is each job's own output
+# (named PREFIX{#}.TXT).
+check_outputs() {
+  local all=$1 prefix=$2 recipe=$3
+  cmp "$all" expected || { echo "FAIL: $recipe gave other bytes than the runs one by one" >&2; exit 1; }
+  for i in "${!files[@]}"; do
+    cmp "$prefix$((i + 1)).TXT" "one/$i.TXT" || { echo "FAIL: $recipe: file $i's own output differs" >&2; exit 1; }
+  done
+  echo "$recipe: ${#files[@]} outputs, concatenated in the files' order"
+}
+
 # One machine.
 mkdir KWIC
 parallel -j 4 -k --halt now,fail=1 "$binary {} KWIC/{#}.TXT D7D3 </dev/null >/dev/null && cat KWIC/{#}.TXT" \
   ::: "${files[@]}" >all.txt
-cmp all.txt expected || { echo "FAIL: parallel -j 4 gave other bytes than the runs one by one" >&2; exit 1; }
-for i in "${!files[@]}"; do
-  cmp "KWIC/$((i + 1)).TXT" "one/$i.TXT" || { echo "FAIL: file $i's own output differs" >&2; exit 1; }
-done
-echo "parallel -j 4: ${#files[@]} outputs concatenated in order"
+check_outputs all.txt KWIC/ "parallel -j 4"
 
 # Another machine, through ssh.
 for program in /usr/sbin/sshd ssh ssh-keygen rsync; do
@@ -100,8 +107,4 @@ done
 parallel --ssh "$ssh_command" -S 2/kitpeer --workdir "$work/peer" --transferfile {} --return {#}.TXT --cleanup \
   -k --halt now,fail=1 "$binary {} {#}.TXT D7D3 </dev/null >/dev/null && cat {#}.TXT" \
   ::: "${files[@]}" >remote.txt
-cmp remote.txt expected || { echo "FAIL: parallel --sshlogin gave other bytes than the runs one by one" >&2; exit 1; }
-for i in "${!files[@]}"; do
-  cmp "$((i + 1)).TXT" "one/$i.TXT" || { echo "FAIL: file $i's output brought back differs" >&2; exit 1; }
-done
-echo "parallel --sshlogin: ${#files[@]} outputs concatenated in order, each brought back"
+check_outputs remote.txt "" "parallel --sshlogin"
