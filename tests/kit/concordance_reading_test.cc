@@ -99,5 +99,14 @@ TEST(ConcordanceReading, ShortestWindowsAndTheEmptyFileAreConcordances) {
   EXPECT_EQ(sorted.out, "");
 }
 
+TEST(ConcordanceReading, EverySubcommandHasItsHelp) {
+  for (std::string subcommand : {"sort", "view", "count"}) {
+    KitResult result = RunKitBinary({subcommand, "--help"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out.rfind("Usage: varno1-kit " + subcommand + " [", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 }  // namespace
 }  // namespace varno1::testing
