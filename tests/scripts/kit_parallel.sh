@@ -46,7 +46,7 @@ check_outputs() {
 
 # One machine.
 mkdir KWIC
-parallel -j 4 -k --halt now,fail=1 "$binary {} KWIC/{#}.TXT D7D3 </dev/null >/dev/null && cat KWIC/{#}.TXT" \
+timeout 120 parallel -j 4 -k --halt now,fail=1 "$binary {} KWIC/{#}.TXT D7D3 </dev/null >/dev/null && cat KWIC/{#}.TXT" \
   ::: "${files[@]}" >all.txt
 check_outputs all.txt KWIC/ "parallel -j 4"
 
@@ -104,7 +104,7 @@ done
 # Each text goes to the other machine and its output comes back, then both are removed
 # there. (The README's `--workdir ...` takes a directory under the remote home; the test keeps
 # the other machine's files in its own directory instead.)
-parallel --ssh "$ssh_command" -S 2/kitpeer --workdir "$work/peer" --transferfile {} --return {#}.TXT --cleanup \
+timeout 120 parallel --ssh "$ssh_command" -S 2/kitpeer --workdir "$work/peer" --transferfile {} --return {#}.TXT --cleanup \
   -k --halt now,fail=1 "$binary {} {#}.TXT D7D3 </dev/null >/dev/null && cat {#}.TXT" \
   ::: "${files[@]}" >remote.txt
 check_outputs remote.txt "" "parallel --sshlogin"
