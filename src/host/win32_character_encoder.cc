@@ -28,6 +28,19 @@ std::string Convert(UINT code_page, char32_t c) {
   return std::string(out, static_cast<size_t>(bytes));
 }
 
+UINT TerminalCodePage() {
+  static const UINT code_page = _isatty(_fileno(stdout)) ? GetConsoleOutputCP() : GetACP();
+  return code_page;
+}
+
+// East Asian wide and full-width ranges, for a console that takes UTF-8.
+int Utf8Cells(char32_t c) {
+  bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+              (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+              (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+  return wide ? 2 : 1;
+}
+
 }  // namespace
 
 std::string EncodeCharacter(CodeSet set, char32_t c) {
@@ -39,9 +52,14 @@ std::string EncodeCharacter(CodeSet set, char32_t c) {
   return {};
 }
 
-std::string TerminalText(char32_t c) {
-  UINT code_page = _isatty(_fileno(stdout)) ? GetConsoleOutputCP() : GetACP();
-  return Convert(code_page, c);
+TerminalCharacter OnTerminal(char32_t c) {
+  TerminalCharacter shown;
+  shown.bytes = Convert(TerminalCodePage(), c);
+  bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+  if (!shown.bytes.empty() && !control) {
+    shown.cells = TerminalCodePage() == CP_UTF8 ? Utf8Cells(c) : static_cast<int>(shown.bytes.size());
+  }
+  return shown;
 }
 
 }  // namespace varno1::host

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "kit/kit_arguments.h"
+#include "kit/report.h"
 #include "kit/shown_text.h"
 #include "kit/text_check.h"
 #include "kit/tool_code.h"
@@ -214,10 +215,8 @@ int RunCheck(std::span<const std::string> arguments, KitStreams streams) {
     streams.out << kHelp;
     return 0;
   }
-  std::optional<host::DoubleByteEncoding> encoding = host::DoubleByteEncoding::kGbk;
-  if (read.ok() && read.Value("--encoding")) encoding = EncodingNamed(*read.Value("--encoding"));
-  std::string error = read.error();
-  if (error.empty() && !encoding) error = "--encoding takes gbk or big5";
+  host::DoubleByteEncoding encoding = host::DoubleByteEncoding::kGbk;
+  std::string error = read.ok() ? ReadEncoding(read, encoding) : read.error();
   if (error.empty() && (read.operands().empty() || read.operands().size() > 2)) {
     error = "check takes TEXT and an optional CODE";
   }
@@ -228,13 +227,10 @@ int RunCheck(std::span<const std::string> arguments, KitStreams streams) {
   }
   const std::string& path = read.operands()[0];
   std::optional<TextFileInfo> info = ProbeTextFile(path, error);
-  if (!info) {
-    streams.err << "varno1-kit check: " << error << "\n";
-    return kUsageError;
-  }
+  if (!info) return ReportFailure(streams.err, "check", error);
   std::ostringstream text;
-  Report report(text, *encoding);
-  report.Line("Text: " + path + ", read as " + std::string(EncodingLabel(*encoding)));
+  Report report(text, encoding);
+  report.Line("Text: " + path + ", read as " + std::string(EncodingLabel(encoding)));
   std::string key;
   bool with_code = read.operands().size() == 2;
   if (with_code) key = ReportCode(report, read.operands()[1]);
@@ -243,7 +239,7 @@ int RunCheck(std::span<const std::string> arguments, KitStreams streams) {
     streams.out << text.str();
     return report.status();
   }
-  TextCheck check = CheckText(path, *info, *encoding, key);
+  TextCheck check = CheckText(path, *info, encoding, key);
   if (check.read_failed) {
     streams.err << "varno1-kit check: reading '" << path << "' failed\n";
     return kUsageError;

@@ -38,7 +38,7 @@ bool ShowCodes(std::ostream& out, char32_t c) {
   std::string gb18030 = CodeIn(host::CodeSet::kGb18030, c);
   char scalar[16];
   std::snprintf(scalar, sizeof scalar, "U+%04X", static_cast<unsigned>(c));
-  out << host::TerminalText(c) << " " << scalar << " GBK " << (gbk.empty() ? "-" : gbk) << " Big5 "
+  out << host::OnTerminal(c).bytes << " " << scalar << " GBK " << (gbk.empty() ? "-" : gbk) << " Big5 "
       << (big5.empty() ? "-" : big5);
   if (!gb18030.empty() && gb18030 != gbk) out << " GB18030 " << gb18030;
   out << "\n";
@@ -81,7 +81,7 @@ int ShowCharactersOfCodes(const std::vector<std::string>& operands,
     }
     char32_t c = table[static_cast<unsigned char>(reading.key[0]) << 8 |
                        static_cast<unsigned char>(reading.key[1])];
-    std::string shown = c != 0 ? host::TerminalText(c) : "";
+    std::string shown = c != 0 ? host::OnTerminal(c).bytes : "";
     if (c == 0) {
       streams.out << " no character in " << label << "\n";
       status = 1;
@@ -100,10 +100,8 @@ int RunCode(std::span<const std::string> arguments, KitStreams streams) {
     streams.out << kHelp;
     return 0;
   }
-  std::optional<host::DoubleByteEncoding> encoding = host::DoubleByteEncoding::kGbk;
-  if (read.ok() && read.Value("--encoding")) encoding = EncodingNamed(*read.Value("--encoding"));
-  std::string error = read.error();
-  if (error.empty() && !encoding) error = "--encoding takes gbk or big5";
+  host::DoubleByteEncoding encoding = host::DoubleByteEncoding::kGbk;
+  std::string error = read.ok() ? ReadEncoding(read, encoding) : read.error();
   if (error.empty() && read.Value("--encoding") && !read.Has("--reverse")) {
     error = "--encoding goes with --reverse";
   }
@@ -114,7 +112,7 @@ int RunCode(std::span<const std::string> arguments, KitStreams streams) {
                 << "       varno1-kit code --reverse [--encoding gbk|big5] CODE...\n";
     return kUsageError;
   }
-  if (read.Has("--reverse")) return ShowCharactersOfCodes(read.operands(), *encoding, streams);
+  if (read.Has("--reverse")) return ShowCharactersOfCodes(read.operands(), encoding, streams);
   return ShowCharacters(read.operands(), streams);
 }
 

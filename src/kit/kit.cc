@@ -1,12 +1,15 @@
 #include "kit/kit.h"
 
-#include "kit/check.h"
-#include "kit/code.h"
-
 #include <array>
 #include <cstddef>
 #include <ostream>
 #include <string>
+
+#include "kit/check.h"
+#include "kit/code.h"
+#include "kit/count.h"
+#include "kit/sort.h"
+#include "kit/view.h"
 
 namespace varno1::kit {
 namespace {
@@ -15,6 +18,9 @@ namespace {
 constexpr std::array kSubcommands{
     Subcommand{"check", "what the tool will meet in a text, and what a run for a code gives", RunCheck},
     Subcommand{"code", "the codes of characters, and the characters of codes", RunCode},
+    Subcommand{"sort", "sort a concordance by the characters right or left of the key", RunSort},
+    Subcommand{"view", "show a concordance on the terminal, the key in one column", RunView},
+    Subcommand{"count", "count the neighbours of the key, or the hits per tag", RunCount},
 };
 
 void WriteUsage(std::ostream& stream) {

@@ -13,7 +13,7 @@ std::string ShownText(std::string_view bytes, host::DoubleByteEncoding encoding)
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (i + 1 < bytes.size() && byte >= 0x80) {
       char32_t c = table[byte << 8 | static_cast<unsigned char>(bytes[i + 1])];
-      std::string text = c != 0 ? host::TerminalText(c) : "";
+      std::string text = c != 0 ? host::OnTerminal(c).bytes : "";
       if (!text.empty()) {
         shown += text;
         i += 2;

@@ -159,7 +159,7 @@ TEST(CheckUsage, BadCommandLinesAndUnreadableTextsAreStatus2) {
            {{}, "varno1-kit check: check takes TEXT and an optional CODE\n"},
            {{"IN.TXT", "B5C4", "more"}, "varno1-kit check: check takes TEXT and an optional CODE\n"},
            {{"--frobnicate", "IN.TXT"}, "varno1-kit check: unknown option '--frobnicate'\n"},
-           {{"--encoding", "utf8", "IN.TXT"}, "varno1-kit check: --encoding takes gbk or big5\n"},
+           {{"--encoding", "utf8", "IN.TXT"}, "varno1-kit check: --encoding takes gbk or big5, not 'utf8'\n"},
            {{"--encoding"}, "varno1-kit check: option '--encoding' needs a value\n"},
            {{"MISSING.TXT"}, "varno1-kit check: cannot read 'MISSING.TXT': No such file or directory\n"},
            {{"."}, UnderWine() ? "varno1-kit check: cannot read '.'" : "varno1-kit check: cannot read '.': it is a directory\n"}}) {
