@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CODE 0XB5C4 is not four hexadecimal digits: the tool reads it as 00C4 (\"0X\" and \"C4\")",
                    "Key 00C4 is no character in GBK", "Written: 0 context lines"}},
         CheckCase{"CodeOfNoCharacter", kDe + "\r\n", {"4141"}, 1, {"Key 4141 is no character in GBK"}},
-        CheckCase{"TypedCharacterInPlaceOfTheCode", kDe + "\r\n", {"\xE5\xAD\x90"}, 1,
+        // 子 as the terminal gives it: UTF-8 here, code page 936 under Wine.
+        CheckCase{"TypedCharacterInPlaceOfTheCode", kDe + "\r\n", {Shown("\xE5\xAD\x90", "\xD7\xD3")}, 1,
                   {"Key 0000 is no character in GBK"}},
         CheckCase{"CodeWithAPercentEndsTheRunWithError13", kDe + "\r\n", {"%1"}, 3,
                   {"CODE %1: the run ends with error 13 (Type mismatch): a part starts with % or &"}},

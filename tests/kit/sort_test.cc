@@ -96,14 +96,14 @@ TEST(Sort, OutputFileMayBeAnInput) {
 // A system locale's collation: GB2312's second level is in radical order, so 乂 (yì, D8B2)
 // comes after 中 (zhōng, D6D0) by bytes and before it by pinyin.
 TEST(Sort, LocaleOrdersByItsCollation) {
-  if (!std::string(VARNO1_LAUNCHER).empty()) GTEST_SKIP() << "the locale names are Linux's";
+  const std::string locale = UnderWine() ? "zh-CN" : "zh_CN.gbk";  // each system's name
   ScratchDirectory directory;
   std::vector<std::string> records = {ContextRecord("", kKey, "\xD6\xD0"), ContextRecord("", kKey, "\xD8\xB2")};
   directory.Write("z.out", Joined(records));
   KitResult bytes = RunKitBinary({"sort", "z.out"}, "", directory.path());
   EXPECT_EQ(bytes.out, Joined(records));
-  KitResult pinyin = RunKitBinary({"sort", "--locale", "zh_CN.gbk", "z.out"}, "", directory.path());
-  if (pinyin.err.find("no locale") != std::string::npos) GTEST_SKIP() << "no zh_CN.gbk locale here";
+  KitResult pinyin = RunKitBinary({"sort", "--locale", locale, "z.out"}, "", directory.path());
+  if (pinyin.err.find("no locale") != std::string::npos) GTEST_SKIP() << "no locale " << locale << " here";
   EXPECT_EQ(pinyin.exit_code, 0);
   EXPECT_EQ(pinyin.out, Joined({records[1], records[0]}));
 }
