@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "host/cpu_quota.h"
+#include "host/processors.h"
 #include "host/serial_options.h"
 
 namespace varno1::host {
@@ -747,7 +748,7 @@ std::optional<int> QuotaProcessors() {
 // writes leave fewer such edges.
 size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
 
-int PosixHost::ConcurrentReaders() {
+int UsableProcessors() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
@@ -756,6 +757,8 @@ int PosixHost::ConcurrentReaders() {
   if (std::optional<int> quota = QuotaProcessors()) processors = std::min(processors, *quota);
   return std::clamp(processors, 1, 1024);
 }
+
+int PosixHost::ConcurrentReaders() { return UsableProcessors(); }
 
 SysResult PosixHost::SeekFile(int fd, int64_t offset, Whence whence) {
   int how = whence == Whence::kStart ? SEEK_SET : whence == Whence::kCurrent ? SEEK_CUR : SEEK_END;

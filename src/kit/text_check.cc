@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/processors.h"
 #include "kit/line_cutter.h"
 #include "kit/written_count.h"
 #include "text/line_ends.h"
@@ -24,9 +25,11 @@ struct Run {
 };
 
 // Where the runs of lines start: near equal shares of the file, each moved on to the first
-// line start that its bytes tell.
-std::vector<Run> PlanRuns(const std::string& path, const TextFileInfo& info) {
-  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+// line start that its bytes tell. One run for each processor the process may use, but for one
+// that counts the written lines when there is a key to count.
+std::vector<Run> PlanRuns(const std::string& path, const TextFileInfo& info, bool counting) {
+  int processors = host::UsableProcessors() - (counting ? 1 : 0);
+  size_t threads = std::clamp<size_t>(static_cast<size_t>(std::max(processors, 1)), 1, kMostThreads);
   threads = static_cast<size_t>(std::min<uint64_t>(threads, info.size / kLeastPerThread + 1));
   std::vector<uint64_t> starts{0};
   for (size_t k = 1; k < threads; ++k) {
@@ -97,7 +100,7 @@ TextCheck CheckStream(const std::string& path, const TextFileInfo& info,
 TextCheck CheckText(const std::string& path, const TextFileInfo& info,
                     host::DoubleByteEncoding encoding, const std::string& key) {
   if (!info.disk_file) return CheckStream(path, info, encoding, key);
-  std::vector<Run> runs = PlanRuns(path, info);
+  std::vector<Run> runs = PlanRuns(path, info, !key.empty());
   std::optional<WrittenCount> count;
   bool count_failed = false;
   if (!key.empty()) count.emplace(key);

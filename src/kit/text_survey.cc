@@ -148,31 +148,30 @@ void TextSurvey::ReadDoubleByte(int index, std::string_view piece) {
   struct Reader {
     std::string_view piece;
     size_t base;
-    bool noting;
-    char first, second;
+    std::string_view key;  // empty when not noting
     std::vector<size_t>& characters;
     size_t invalid = 0;
     bool shifted = false;
 
-    void Pair(size_t offset) {
-      if (piece[offset] == first && piece[offset + 1] == second) characters.push_back(base + offset);
-    }
     void Character(size_t offset, CharacterKind kind) {
       if (kind == CharacterKind::kPair) {
         shifted |= ((base + offset) & 1) != 0;
-        if (noting) Pair(offset);
+        if (!key.empty() && piece.substr(offset, 2) == key) characters.push_back(base + offset);
       }
       invalid += kind == CharacterKind::kInvalid;
     }
+    // The key's occurrences at the run's pair boundaries, found by searching the run.
     void Pairs(size_t offset, size_t size) {
       shifted |= ((base + offset) & 1) != 0;
-      if (noting) {
-        for (size_t k = 0; k < size; k += 2) Pair(offset + k);
+      if (key.empty()) return;
+      std::string_view run = piece.substr(offset, size);
+      for (size_t at = run.find(key); at != std::string_view::npos; at = run.find(key, at + 1)) {
+        if (at % 2 == 0) characters.push_back(base + offset + at);
       }
     }
   };
   bool noting = chosen && key_.size() == 2;
-  Reader reader{piece, offset_, noting, noting ? key_[0] : '\0', noting ? key_[1] : '\0', characters_};
+  Reader reader{piece, offset_, noting ? std::string_view(key_) : std::string_view(), characters_};
   size_t stopped = ReadCharacters(piece, at, validity, reader);
   size_t invalid = reader.invalid;
   bool shifted = reader.shifted;

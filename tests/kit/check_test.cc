@@ -111,6 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Key CBB5: " + Shown("\xE8\xAF\xB4", "\xCB\xB5") + " in GBK",
                    "Written: 1 context line (line 1)",
                    "Not the character: 1 (line 1): bytes that straddle two characters when the line is read in GBK"}},
+        // The same in a line long enough to be read in runs of pairs at once: 人 after the
+        // single byte stands at odd offsets (skipped), 的's last byte and 人's first at even ones.
+        CheckCase{"ShiftedRunSkipsItsCharacters", "A" + Repeated(kRen + kDe, 12) + "\r\n", {"C8CB"}, 1,
+                  {"Written: 0 context lines",
+                   "Skipped: 12 of 12 occurrences of the character (line 1): nothing is written for them"}},
+        CheckCase{"ShiftedRunStraddles", "A" + Repeated(kRen + kDe, 12) + "\r\n", {"C4C8"}, 1,
+                  {"Written: 11 context lines (line 1)",
+                   "Not the character: 11 (line 1): bytes that straddle two characters when the line is read "
+                   "in GBK"}},
         CheckCase{"NulBytesAreDroppedBeforeTheAlignment", kDe + std::string(1, '\0') + kRen + "\r\n", {"C8CB"}, 0,
                   {"NUL bytes: 1, dropped by the tool", "Written: 1 context line (line 1)",
                    "Skipped: none of 1 occurrences of the character"}},
