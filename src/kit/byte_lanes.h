@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace varno1::kit {
 
@@ -21,6 +22,15 @@ inline ByteLanes LoadLanes(const unsigned char* p) {
 template <class Mask>
 inline ByteLanes Lanes(Mask mask) {
   return reinterpret_cast<ByteLanes>(mask);
+}
+
+// The first lane that is not zero, of a comparison's lanes.
+inline std::optional<size_t> FirstSetLane(ByteLanes lanes) {
+  uint64_t words[2];
+  std::memcpy(words, &lanes, sizeof words);
+  if (words[0] != 0) return static_cast<size_t>(__builtin_ctzll(words[0])) / 8;
+  if (words[1] != 0) return 8 + static_cast<size_t>(__builtin_ctzll(words[1])) / 8;
+  return std::nullopt;
 }
 
 // The sum of the lanes, each at most 31.

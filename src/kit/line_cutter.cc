@@ -1,8 +1,11 @@
 #include "kit/line_cutter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 
+#include "kit/byte_lanes.h"
 #include "text/line_ends.h"
 
 namespace varno1::kit {
@@ -10,20 +13,17 @@ namespace {
 
 constexpr size_t kHeld = kMaxLineLength + 1;
 
-// The first CR, NUL or LF in [p, end), or `end`: the CR searched in windows that grow, the
-// others only before it.
+// The first CR, NUL or LF in [p, end), or `end`: sixteen bytes at a time, the three looked
+// for in one reading.
 const char* FindSpecial(const char* p, const char* end) {
-  constexpr size_t kLargestWindow = 16384;
-  for (size_t window = 256; p != end; window = std::min(2 * window, kLargestWindow)) {
-    size_t size = std::min(window, static_cast<size_t>(end - p));
-    const char* stop = static_cast<const char*>(std::memchr(p, kCr, size));
-    if (stop == nullptr) stop = p + size;
-    size_t before = static_cast<size_t>(stop - p);
-    if (const void* lf = std::memchr(p, kLf, before)) stop = static_cast<const char*>(lf);
-    before = static_cast<size_t>(stop - p);
-    if (const void* nul = std::memchr(p, '\0', before)) stop = static_cast<const char*>(nul);
-    if (stop != p + size) return stop;
-    p = stop;
+  const ByteLanes zero = {};
+  for (; end - p >= static_cast<ptrdiff_t>(kLanes); p += kLanes) {
+    ByteLanes v = LoadLanes(reinterpret_cast<const unsigned char*>(p));
+    ByteLanes special = Lanes(v == zero + kCr) | Lanes(v == zero + kLf) | Lanes(v == zero);
+    if (std::optional<size_t> first = FirstSetLane(special)) return p + *first;
+  }
+  for (; p != end; ++p) {
+    if (*p == kCr || *p == kLf || *p == '\0') return p;
   }
   return end;
 }
