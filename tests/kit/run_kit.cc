@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -61,6 +62,11 @@ KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadWhole(scratch + "/out");
   result.err = ReadWhole(scratch + "/err");
+  // The programs write before they end with 1; Wine's loader ends so, silent, when it could not
+  // start one. scripts/wine-tests reads this line.
+  if (!std::string(VARNO1_LAUNCHER).empty() && result.exit_code == 1 && result.out.empty() && result.err.empty()) {
+    std::cerr << "Wine did not start the tool: exit 1 and no output\n";
+  }
   std::error_code ignored;
   std::filesystem::remove_all(scratch, ignored);
   return result;
