@@ -22,14 +22,14 @@ struct Run {
   SurveyFindings findings;
   std::optional<uint64_t> end_mark;
   bool failed = false;
+  size_t written = 0;          // with a key: the lines the tool's scan writes in the run
+  bool count_stopped = false;  // the scan stopped at a line too long in the run
 };
 
 // Where the runs of lines start: near equal shares of the file, each moved on to the first
-// line start that its bytes tell. One run for each processor the process may use, but for one
-// that counts the written lines when there is a key to count.
-std::vector<Run> PlanRuns(const std::string& path, const TextFileInfo& info, bool counting) {
-  int processors = host::UsableProcessors() - (counting ? 1 : 0);
-  size_t threads = std::clamp<size_t>(static_cast<size_t>(std::max(processors, 1)), 1, kMostThreads);
+// line start that its bytes tell; one run for each processor the process may use.
+std::vector<Run> PlanRuns(const std::string& path, const TextFileInfo& info) {
+  size_t threads = std::clamp<size_t>(static_cast<size_t>(host::UsableProcessors()), 1, kMostThreads);
   threads = static_cast<size_t>(std::min<uint64_t>(threads, info.size / kLeastPerThread + 1));
   std::vector<uint64_t> starts{0};
   for (size_t k = 1; k < threads; ++k) {
@@ -43,33 +43,34 @@ std::vector<Run> PlanRuns(const std::string& path, const TextFileInfo& info, boo
   std::vector<Run> runs;
   for (size_t k = 0; k < starts.size(); ++k) {
     uint64_t end = k + 1 < starts.size() ? starts[k + 1] : info.size;
-    if (end > starts[k] || k == 0) runs.push_back(Run{starts[k], end, {}, {}, false});
+    if (end > starts[k] || k == 0) runs.push_back(Run{starts[k], end, {}, {}, false, 0, false});
   }
   return runs;
 }
 
+// The survey of a run's lines and, with a key, the tool's scan over the same blocks: the scan
+// keeps nothing from one line to the next that changes what it writes, so each run counts its
+// own lines (a line too long stops the count of the runs after it, see CheckText).
 void SurveyRun(const std::string& path, const TextFileInfo& info, host::DoubleByteEncoding encoding,
                const std::string& key, Run& run) {
   TextSurvey survey(encoding, key);
   LineCutter cutter(survey);
+  std::optional<WrittenCount> count;
+  if (!key.empty()) count.emplace(key);
   TextReader reader(path, info, run.start, run.end - run.start);
   for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
     cutter.Feed(block);
+    if (count) count->Feed(block);
   }
   cutter.Finish();
+  if (count) {
+    count->Finish();
+    run.written = count->written();
+    run.count_stopped = count->stopped();
+  }
   run.failed = reader.failed();
   if (reader.end_mark()) run.end_mark = reader.position();
   run.findings = survey.TakeFindings();
-}
-
-void CountWritten(const std::string& path, const TextFileInfo& info, WrittenCount& count,
-                  bool& failed) {
-  TextReader reader(path, info, 0);
-  for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
-    if (!count.Feed(block)) return;
-  }
-  count.Finish();
-  failed = reader.failed();
 }
 
 // A stream is read once: the survey and the count take each block in turn.
@@ -100,29 +101,27 @@ TextCheck CheckStream(const std::string& path, const TextFileInfo& info,
 TextCheck CheckText(const std::string& path, const TextFileInfo& info,
                     host::DoubleByteEncoding encoding, const std::string& key) {
   if (!info.disk_file) return CheckStream(path, info, encoding, key);
-  std::vector<Run> runs = PlanRuns(path, info, !key.empty());
-  std::optional<WrittenCount> count;
-  bool count_failed = false;
-  if (!key.empty()) count.emplace(key);
+  std::vector<Run> runs = PlanRuns(path, info);
   {
     std::vector<std::jthread> threads;
-    if (count) threads.emplace_back([&] { CountWritten(path, info, *count, count_failed); });
     for (size_t k = 1; k < runs.size(); ++k) {
       threads.emplace_back([&, k] { SurveyRun(path, info, encoding, key, runs[k]); });
     }
     SurveyRun(path, info, encoding, key, runs[0]);
   }
   TextCheck check;
-  check.read_failed = count_failed;
+  if (!key.empty()) check.written = 0;
+  bool counting = true;  // until a run's scan stopped: the tool writes nothing after that line
   for (Run& run : runs) {
     check.survey.Join(run.findings);
     check.read_failed |= run.failed;
+    if (counting && check.written) *check.written += run.written;
+    counting &= !run.count_stopped;
     if (run.end_mark) {
       check.end_mark = run.end_mark;
       break;  // nothing after it is read
     }
   }
-  if (count) check.written = count->written();
   return check;
 }
 

@@ -1,5 +1,6 @@
 // The whole of a text surveyed: its runs of lines on threads of their own, each reading the
-// file at its own place, and the tool's scan counting the context lines beside them.
+// file at its own place, and the tool's scan counting each run's context lines in the same
+// reading.
 #pragma once
 
 #include <cstddef>
