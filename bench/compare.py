@@ -274,10 +274,11 @@ less). {time.strftime('%Y-%m-%d')}, a load average of {load_before:.1f} at the s
 
 {table}
 
-The check reads the text in runs of whole lines, up to 8 of them on threads of their own, each
-reading the file at its own place in 1 MiB blocks, while one more thread runs the tool's scan
-engine over the whole text to count the context lines (it cannot be split: a marker line's tag
-and a line too long reach everything after them). Each line is read three ways: GBK and Big5 a
+The check reads the text in runs of whole lines, one for each processor the process may use (up
+to 8), on threads of their own, each reading the file at its own place in 1 MiB blocks and
+running the tool's scan engine over the same blocks to count the context lines it writes (the
+scan keeps nothing from line to line that changes what it writes; a line too long ends the
+count of the runs after it). Each line is read three ways: GBK and Big5 a
 run of sixteen bytes at a time while they are pairs of a lead whose every trail from 0x80 (GBK)
 or 0xA1 (Big5) up is valid, one character at a time elsewhere; UTF-8 sixteen positions at a
 time, the bytes in no valid sequence counted as those a reader of one scalar after another
