@@ -15,6 +15,10 @@ single thread under `taskset -c 0` and `-c 0,1`, through a pipe from `cat` again
 and ratios, peak resident memory (/usr/bin/time) and instructions per input byte (callgrind,
 small corpus).
 
+With `--windows` it runs the throughput rows with varno1.exe under Wine instead, and then the tool
+on the 64 MB corpus into NUL against the same run into a file (written to bench/README.md under
+"The Windows build into NUL").
+
 With `--baseline REV` it builds REV in a temporary worktree instead (removed at the end) and runs
 each throughput row of the tool alternately with REV's binary and this tree's, checks that both
 wrote the same output, and prints both with their ratio; the table goes to bench/README.md under
@@ -42,6 +46,7 @@ MB = 1 << 20
 # The machine is shared with other builds.
 BUILD_JOBS = "4"
 BASELINE_HEADING = "## Against an earlier commit"
+WINDOWS_NUL_HEADING = "## The Windows build into NUL"
 KIT_HEADING = "## varno1-kit check against one thread of the tool"
 
 
@@ -111,9 +116,69 @@ def peak_kib(args, cwd):
 
 def build_windows():
     """The Windows tool (build-windows/), and the command that runs it under Wine."""
-    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows"]):
+    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows", "-j", BUILD_JOBS]):
         subprocess.run(step, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     return [os.path.join(ROOT, "scripts", "wine-run"), os.path.join(ROOT, "build-windows", "varno1.exe")]
+
+
+def windows_nul_rows(command, work, corpus, rounds):
+    """The Windows tool (`command`) on one corpus (label, path, size, keys) with its frequent
+    key, into a new file and into NUL, in alternation: NUL is a stream written in blocks, so it
+    should be near the file. Returns the table's lines and the NUL/file ratio of the medians."""
+    label, path, size, keys = corpus
+    code = keys["frequent"]
+    out = os.path.join(work, "OUT.TXT")
+    times = {"OUT.TXT": [], "NUL": []}
+    output = 0
+    for _ in range(rounds):
+        for name in times:
+            os.sync()
+            subprocess.run(["cat", path], stdout=subprocess.DEVNULL)
+            start = time.perf_counter()
+            subprocess.run([*command, path, name, code], cwd=work, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            times[name].append(time.perf_counter() - start)
+            if os.path.exists(out):
+                output = os.path.getsize(out)
+                os.remove(out)
+    lines = [f"| {label}, frequent key {code} | seconds | MB/s |", "|---|---|---|"]
+    median = {name: statistics.median(t) for name, t in times.items()}
+    for name, t in times.items():
+        lines.append(f"| into {name} | {median[name]:.3f} ({min(t):.3f}..{max(t):.3f}) "
+                     f"| {size / MB / median[name]:,.0f} |")
+    ratio = median["NUL"] / median["OUT.TXT"]
+    lines.append(f"| NUL / file | {ratio:.2f} | output {output / MB:,.0f} MB |")
+    return lines, ratio
+
+
+def replace_section(heading, section):
+    """bench/README.md with `section`, which begins with `heading`, in place of the section under
+    that heading, or at the end when there is none; the rest is kept."""
+    path = os.path.join(ROOT, "bench", "README.md")
+    text = open(path).read()
+    head, _, rest = text.partition(heading)
+    _, found, after = rest.partition("\n## ")
+    if found:
+        section += "\n## " + after
+    with open(path, "w") as f:
+        f.write(head.rstrip("\n") + "\n\n" + section)
+
+
+def write_windows_nul_section(lines, ratio, rounds, load_before, load_after):
+    """The section of bench/README.md under WINDOWS_NUL_HEADING, made anew; the rest is kept."""
+    section = f"""{WINDOWS_NUL_HEADING}
+
+`python3 bench/compare.py --windows` ends with these rows: `varno1.exe` under Wine on the 64 MB
+corpus with its frequent key, into a new output file and into `NUL`, in alternating rounds
+(median, fastest..slowest). `NUL` is a stream that takes the output in blocks, as `/dev/null`
+does on Linux, so the two are within 1.5x of each other; written a byte per call, as the
+console and the ports are, the same run into `NUL` took 57 s (1 January 2027).
+
+{rounds} rounds on {time.strftime('%Y-%m-%d')}, a load average of {load_before:.1f} at the start
+and {load_after:.1f} at the end; NUL against the file {ratio:.2f}:
+
+""" + "\n".join(lines) + "\n"
+    replace_section(WINDOWS_NUL_HEADING, section)
 
 
 def measure(tool, work, corpus, code, rounds):
@@ -258,11 +323,7 @@ def kit_rows(tool, kit, generator, work, size_mb, rounds):
 
 
 def write_kit_section(table, rounds, size, load_before, load_after):
-    """The kit's section of bench/README.md, in place of the one before or at the end."""
-    path = os.path.join(ROOT, "bench", "README.md")
-    text = open(path).read()
-    head, _, rest = text.partition(KIT_HEADING)
-    _, heading, after = rest.partition("\n## ")
+    """The kit's section of bench/README.md, made anew; the rest is kept."""
     section = f"""{KIT_HEADING}
 
 `python3 bench/compare.py --kit --rounds {rounds} --size {size}`: `varno1-kit check FILE CODE`
@@ -285,9 +346,7 @@ time, the bytes in no valid sequence counted as those a reader of one scalar aft
 finds invalid. The frequent key costs a padded copy and the literal search of every line that
 holds it. Memory is the runs' blocks and line buffers, the same on any size of text.
 """
-    tail = ("\n## " + after) if heading else ""
-    with open(path, "w") as f:
-        f.write(head.rstrip("\n") + "\n\n" + section + tail)
+    replace_section(KIT_HEADING, section)
 
 
 def peak_memory_kib(tool, work, corpus, code):
@@ -507,7 +566,8 @@ def main():
     parser.add_argument("--size", type=int, default=512, help="size of the large corpora in MB")
     parser.add_argument("--no-readme", action="store_true")
     parser.add_argument("--windows", action="store_true",
-                        help="only the throughput rows, of varno1.exe under Wine (printed, not written)")
+                        help="only the throughput rows, of varno1.exe under Wine (printed, not "
+                             "written), and the rows into NUL against a file (written)")
     parser.add_argument("--baseline", metavar="REV",
                         help="only the throughput rows, alternately with the tool built from REV")
     parser.add_argument("--kit", action="store_true",
@@ -559,6 +619,10 @@ def main():
                 lines.append(line)
                 print(line, flush=True)
         if options.windows:
+            nul_lines, ratio = windows_nul_rows(command, work, corpora[1], options.rounds)
+            print("\n".join(nul_lines), flush=True)
+            if not options.no_readme:
+                write_windows_nul_section(nul_lines, ratio, options.rounds, load, os.getloadavg()[0])
             return
         nul = os.path.join(work, "nul.txt")
         with open(nul, "wb") as f:

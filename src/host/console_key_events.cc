@@ -51,4 +51,20 @@ int DecodeConsoleKey(const ConsoleKeyEvent& event) {
   return NamedKey(event.virtual_key, ctrl);
 }
 
+std::vector<int> DecodeConsoleKeys(const ConsoleKeyEvent& event) {
+  std::vector<int> keys;
+  int key = DecodeConsoleKey(event);
+  if (key == kKeyNone) return keys;
+  int repeat = event.repeat == 0 ? 1 : event.repeat;
+  for (int i = 0; i < repeat; ++i) {
+    if (event.trail != 0) {
+      keys.push_back(event.character);
+      keys.push_back(event.trail);
+    } else {
+      keys.push_back(key);
+    }
+  }
+  return keys;
+}
+
 }  // namespace varno1::host

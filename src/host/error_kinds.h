@@ -15,6 +15,7 @@ enum class ErrorKind {
   kNoMemory,
   kNoRoom,          // the disk or the directory is full, or the file may grow no further
   kExists,          // a name to be made is taken
+  kBadName,         // the system cannot take the name (too long, a byte it refuses)
   // Critical conditions: the hardware, not the request, is at fault.
   kWriteProtected,
   kUnknownUnit,

@@ -44,6 +44,15 @@ struct WindowSize {
 
 enum class CursorShape { kHidden, kUnderline, kBlock };
 
+// Whether the run may draw on the display now. `regained`: it may again after a time it might
+// not (stopped, in the background, or not yet taken over): the display has been taken over
+// anew, and the cursor stands at the start of a fresh line on the last row of the text view,
+// below what the display showed before.
+struct DisplayHold {
+  bool held = false;
+  bool regained = false;
+};
+
 enum class FileType { kRegular, kDirectory, kOther };
 
 struct FileInfo {
@@ -143,9 +152,12 @@ class Host {
   virtual bool HasDisplay() = 0;
   virtual WindowSize DisplaySize() = 0;
   // Takes the display over for the run: no auto-wrap, rows 1..rows-1 scroll, cursor hidden.
+  // A host whose display can belong to another program for a time takes it when it may.
   virtual void BeginDisplay() = 0;
   // Puts back what BeginDisplay changed, leaving the text and the cursor where they stand.
   virtual void EndDisplay() = 0;
+  // Asked before drawing; the calls that draw do nothing while the display is not held.
+  virtual DisplayHold HoldDisplay() { return {HasDisplay(), false}; }
   virtual void ClearDisplay() = 0;                       // every cell, cursor to 1,1
   virtual void ClearRows(int first, int last) = 0;       // rows first..last blank
   virtual void PutCell(int row, int column, uint8_t byte) = 0;  // show one byte, no cursor model
@@ -207,11 +219,16 @@ class Host {
   // --- drives ---------------------------------------------------------------------------------
   // A host without drives of its own has the one drive C:, whose root is "/"; these defaults say
   // so. Drive letters here are capitals.
-  // The drive of the current directory, which a name without a drive is on.
+  // The drive of the current directory, which a name without a drive is on; '\0' when that
+  // directory is on a network share, which then stands for the drive.
   virtual char CurrentDrive() { return 'C'; }
   // What the host paths of a drive begin with before their first "/" ("" for the root "/"
-  // itself, "D:" for "D:/dir"); nothing when the system has no such drive.
+  // itself, "D:" for "D:/dir", "//srv/share" for the share of '\0'); nothing when the system
+  // has no such drive.
   virtual std::optional<std::string> DriveRoot(char letter);
+  // Whether a name that begins with two separators would name a network share here: the
+  // tool's names have no such form, and such a name is refused.
+  virtual bool HasShareNames() { return false; }
   // The current directory of a drive that DriveRoot knows, below its root, as "/dir/sub".
   virtual SysResult DriveDirectory(char letter, std::string& path);
   // Raw transfer on a serial port, with "speed,parity,data,stop" options (EINVAL for options

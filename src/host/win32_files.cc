@@ -65,8 +65,8 @@ DWORD ShareMode(Access access) {
   return access == Access::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
 }
 
-HANDLE OpenHandle(const std::string& native, Access access, DWORD disposition, DWORD flags) {
-  return CreateFileA(native.c_str(), DesiredAccess(access), ShareMode(access), nullptr, disposition,
+HANDLE OpenHandle(const SystemName& name, Access access, DWORD disposition, DWORD flags) {
+  return CreateFileW(name.path.c_str(), DesiredAccess(access), ShareMode(access), nullptr, disposition,
                      FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
@@ -93,30 +93,32 @@ Win32Files::~Win32Files() {
 }
 
 // The name is opened once for overlapped transfers, since opening a pipe again would take
-// another of its instances; a device or the console is opened again without them.
+// another of its instances; a device or the console is opened again without them. Pipes and
+// the devices that the table calls streams move data in blocks.
 SysResult Win32Files::Open(const std::string& path, Access access) {
-  std::string native = NativePath(path);
-  HANDLE handle = OpenHandle(native, access, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+  SystemName name = SystemNameOf(path, access);
+  HANDLE handle = OpenHandle(name, access, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_DISK) return Adopt(handle, Transfers::kPositioned);
-  if (type == FILE_TYPE_PIPE) return Adopt(handle, Transfers::kOverlapped);
+  if (type == FILE_TYPE_DISK) return Adopt(handle, Transfers::kPositioned, false);
+  if (type == FILE_TYPE_PIPE) return Adopt(handle, Transfers::kOverlapped, true);
   CloseHandle(handle);
-  handle = OpenHandle(native, access, OPEN_EXISTING, 0);
+  handle = OpenHandle(name, access, OPEN_EXISTING, 0);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
-  return Adopt(handle, Transfers::kInOrder);
+  return Adopt(handle, Transfers::kInOrder, name.stream);
 }
 
 SysResult Win32Files::Create(const std::string& path) {
-  HANDLE handle = OpenHandle(NativePath(path), Access::kWrite, CREATE_NEW, FILE_FLAG_OVERLAPPED);
+  HANDLE handle = OpenHandle(SystemNameOf(path, Access::kWrite), Access::kWrite, CREATE_NEW, FILE_FLAG_OVERLAPPED);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
-  return Adopt(handle, Transfers::kPositioned);
+  return Adopt(handle, Transfers::kPositioned, false);
 }
 
-SysResult Win32Files::Adopt(HANDLE handle, Transfers transfers) {
+SysResult Win32Files::Adopt(HANDLE handle, Transfers transfers, bool stream) {
   auto entry = std::make_unique<OpenFile>();
   entry->handle = handle;
   entry->transfers = transfers;
+  entry->stream = stream;
   std::lock_guard<std::mutex> lock(mutex_);
   for (size_t fd = 0; fd < table_.size(); ++fd) {
     if (!table_[fd]) {
@@ -201,12 +203,13 @@ SysResult Win32Files::Close(int fd) {
   return SysResult::Value(0);
 }
 
-// A pipe moves data in blocks: a transfer a byte at a time would cost a wait of its own.
+// A pipe or the null device moves data in blocks: a transfer a byte at a time would cost a
+// call of its own (a wait, for a pipe).
 SysResult Win32Files::StatusOf(int fd, FileInfo& info) {
   OpenFile* file = Find(fd);
   if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
   SysResult status = StatusOfHandle(file->handle, info);
-  info.stream = file->transfers == Transfers::kOverlapped;
+  info.stream = file->stream;
   return status;
 }
 

@@ -5,41 +5,10 @@
 
 #include "host/command_line.h"
 #include "host/processors.h"
+#include "host/win32_control_handler.h"
 
 namespace varno1::host {
 namespace {
-
-// What the console's control handler reaches: the console whose modes it may have to put
-// back, and where it records the requests.
-Win32Console* g_console = nullptr;
-Win32StopRequests* g_stops = nullptr;
-
-// The exit of a run that its console's closing ended, as a hang-up ends one on a terminal.
-constexpr UINT kHangUpExit = 128 + 1;
-
-// The system ends the process a few seconds after a close, log-off or shut-down event is
-// handled; the run's end must be over before that.
-constexpr DWORD kEndBoundMs = 4000;
-
-// On the system's own thread. While keys are read Ctrl-C is a key. Otherwise the event is a
-// stop request for the main thread, whose waiting read is cut short so that it takes the
-// request at once; after a close, log-off or shut-down event this thread holds the process
-// while the main thread ends the run (which ends this thread with it), and only when that has
-// not happened within the bound (a wait that no cancel reaches) puts the console back and
-// ends it here.
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (event == CTRL_C_EVENT && g_console != nullptr && g_console->ReturnBreakAsKey()) return TRUE;
-  if (g_stops == nullptr) return FALSE;
-  ULONGLONG start = GetTickCount64();
-  StopRequest request = g_stops->Note(event);
-  if (request == StopRequest::kNone) return FALSE;
-  g_stops->CutWaitShort(kEndBoundMs);
-  if (request != StopRequest::kEnd) return TRUE;
-  ULONGLONG spent = GetTickCount64() - start;
-  if (spent < kEndBoundMs) Sleep(static_cast<DWORD>(kEndBoundMs - spent));
-  if (g_console != nullptr) g_console->Restore();
-  ::ExitProcess(kHangUpExit);
-}
 
 void WriteAll(HANDLE handle, const char* bytes, size_t size) {
   while (size > 0) {
@@ -61,14 +30,12 @@ bool IsConsole(DWORD standard) {
 }  // namespace
 
 Win32Host::Win32Host() : command_tail_(CommandTailAfterProgram(GetCommandLineA())), files_(stops_) {
-  g_console = &console_;
-  g_stops = &stops_;
+  AttachControlHandler(console_, stops_);
 }
 
 Win32Host::~Win32Host() {
   Flush();
-  g_stops = nullptr;
-  g_console = nullptr;
+  DetachControlHandler();
 }
 
 std::optional<std::string> Win32Host::GetEnvironment(const char* name) {
@@ -80,7 +47,7 @@ std::optional<std::string> Win32Host::GetEnvironment(const char* name) {
   return value;
 }
 
-void Win32Host::InstallSignalHandlers() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+void Win32Host::InstallSignalHandlers() { InstallControlHandler(); }
 
 void Win32Host::ExitProcess(int code) {
   Flush();
@@ -113,7 +80,9 @@ int Win32Host::ReadStdinByte() {
 // A stream may wait for its data: what the screen says is out first.
 SysResult Win32Host::ReadFile(int fd, uint8_t* buffer, size_t size) {
   Flush();
-  return files_.Read(fd, buffer, size);
+  SysResult read = files_.Read(fd, buffer, size);
+  if (read.interrupted()) console_.NoteReadCutShort();
+  return read;
 }
 
 void Win32Host::BeginDisplay() {

@@ -67,6 +67,7 @@ class Win32Host final : public Host {
   }
   SysResult CurrentDirectory(std::string& path) override { return CurrentDirectoryPath(path); }
   char CurrentDrive() override { return CurrentDriveLetter(); }
+  bool HasShareNames() override { return true; }
   std::optional<std::string> DriveRoot(char letter) override { return DriveRootPath(letter); }
   SysResult DriveDirectory(char letter, std::string& path) override { return DriveDirectoryPath(letter, path); }
   SysResult ConfigureSerial(int fd, std::string_view options) override { return files_.ConfigureSerial(fd, options); }

@@ -36,13 +36,17 @@ bool Channels::CreateEmptyFile(const std::string& path, bool may_look_again) {
 }
 
 // The read-only attribute is honoured for every user, so it is tested before the system is
-// asked (which would let the superuser write). A device or FIFO is opened for writing only:
+// asked (which would let the superuser write). The file standard output writes to is refused
+// before it is opened too, as a system that shares files by their opens (Windows) would refuse
+// that open for the handle standard output holds. A device or FIFO is opened for writing only:
 // a FIFO is not to be its own reader (that would wait for ever once its buffer is full), so
 // without a reader it is unavailable. Nothing when the file is not there.
 std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
   host::FileInfo info;
   bool exists = host_.Status(path, info).ok();
-  if (exists && info.type == host::FileType::kRegular && !info.writable) end_.RaiseError(kPathFileAccessError);
+  bool regular = exists && info.type == host::FileType::kRegular;
+  if (regular && IsStandardOutputFile(FileIdentity{info.device, info.inode})) end_.RaiseError(kFileAlreadyOpen);
+  if (regular && !info.writable) end_.RaiseError(kPathFileAccessError);
   bool device = exists && info.type == host::FileType::kOther;
   host::SysResult opened = host_.OpenFile(path, device ? host::Access::kWrite : host::Access::kReadWrite);
   ActOnInterruption(opened);

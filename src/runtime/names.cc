@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/critical_condition.h"
 #include "runtime/errors.h"
+#include "runtime/system_errors.h"
 
 namespace varno1 {
 namespace {
@@ -46,8 +48,8 @@ Device LookUpDeviceWord(std::string_view name) {
   return Device::kNone;
 }
 
-ByteString JoinFullPath(char drive, const std::vector<std::string>& parts) {
-  ByteString full_path{drive, ':'};
+ByteString JoinFullPath(std::string_view drive, const std::vector<std::string>& parts) {
+  ByteString full_path(drive);
   if (parts.empty()) full_path += '\\';
   for (const std::string& part : parts) {
     full_path += '\\';
@@ -64,6 +66,31 @@ size_t SharedLeadingParts(const std::vector<std::string>& parts, const std::vect
     ++shared;
   }
   return shared;
+}
+
+enum class ListingRefusal { kDirectoryGone, kCannotLook, kNameAsWritten };
+
+ListingRefusal ClassifyListingRefusal(int system_error) {
+  if (CriticalConditionError(system_error, false)) return ListingRefusal::kCannotLook;
+  switch (ClassifyRefusal(system_error)) {
+    case RefusalKind::kNotFound:
+    case RefusalKind::kPathNotFound:
+      return ListingRefusal::kDirectoryGone;
+    case RefusalKind::kNoMemory:
+    case RefusalKind::kNoHandle:
+      return ListingRefusal::kCannotLook;
+    default:
+      return ListingRefusal::kNameAsWritten;
+  }
+}
+
+// "X:", or for the share that a current directory without a drive is on ("//srv/share"), the
+// share in the system's form: "\\SRV\SHARE".
+ByteString DriveOfFullPath(char drive, std::string_view root) {
+  if (drive != '\0') return ByteString{drive, ':'};
+  ByteString share;
+  for (char c : root) share += IsSeparator(c) ? '\\' : ToCapital(c);
+  return share;
 }
 
 }  // namespace
@@ -118,6 +145,8 @@ int NameInterpreter::InterpretInto(std::string_view name, NameUse use, Interpret
 }
 
 int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& disk) {
+  // Where two separators would name a share, the name is none of the tool's.
+  if (host_.HasShareNames() && name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) return kBadFileName;
   char drive = host_.CurrentDrive();
   if (name.size() >= 2 && name[1] == ':') {
     drive = ToCapital(name[0]);
@@ -127,6 +156,7 @@ int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& 
   std::optional<std::string> root = host_.DriveRoot(drive);
   if (!root) return kDeviceUnavailable;
   disk.root = *root;
+  const ByteString drive_part = DriveOfFullPath(drive, disk.root);
   std::vector<std::string> directory;  // the current directory's parts, for a relative name
   if (name.empty() || !IsSeparator(name.front())) {
     if (int refusal = AddCurrentDirectory(drive, disk)) return refusal;
@@ -141,10 +171,10 @@ int NameInterpreter::FormFullPath(std::string_view name, NameUse use, DiskName& 
     if (part.empty()) continue;
     if (int refusal = AddPart(disk, part, name.empty(), use)) return refusal;
   }
-  disk.full_path = JoinFullPath(drive, disk.parts);
+  disk.full_path = JoinFullPath(drive_part, disk.parts);
   size_t shared = SharedLeadingParts(disk.parts, directory);
   std::vector<std::string> counted(disk.parts.begin() + static_cast<std::ptrdiff_t>(shared), disk.parts.end());
-  return JoinFullPath(drive, counted).size() > kMaxFullPathLength ? kBadFileName : 0;
+  return JoinFullPath(drive_part, counted).size() > kMaxFullPathLength ? kBadFileName : 0;
 }
 
 int NameInterpreter::AddCurrentDirectory(char drive, DiskName& disk) {
@@ -203,11 +233,17 @@ HostPath ResolveOnHost(host::Host& host, std::string_view root, const std::vecto
     std::string entry = part;
     host::FileInfo info;
     if (!unmatched && !host.LinkStatus(result.path + "/" + part, info).ok()) {
-      entry = host.ListDirectory(directory, entries).ok() ? MatchEntry(entries, part) : std::string();
+      host::SysResult listed = host.ListDirectory(directory, entries);
+      ListingRefusal refusal = listed.ok() ? ListingRefusal::kNameAsWritten : ClassifyListingRefusal(listed.error);
+      if (!listed.ok() && refusal == ListingRefusal::kCannotLook) {
+        result.refusal = listed.error;
+        return result;
+      }
+      entry = listed.ok() ? MatchEntry(entries, part) : std::string();
       if (entry.empty()) {
         entry = part;
         unmatched = true;
-        if (i + 1 < parts.size()) result.directory_missing = true;
+        if (i + 1 < parts.size() || refusal == ListingRefusal::kDirectoryGone) result.directory_missing = true;
       }
     }
     result.path += "/" + entry;

@@ -20,6 +20,7 @@ constexpr int kErrorTable[][kOperations] = {
     /* no memory      */ {7, 7, 7, 7, 7, 7, 7, 7, 7},
     /* no room        */ {75, 75, 67, 75, 61, 75, 75, 53, 75},
     /* exists         */ {53, 75, 75, 75, 75, 75, 75, 53, 75},
+    /* bad name       */ {64, 64, 64, 64, 64, 64, 64, 64, 64},
     /* other          */ {53, 75, 75, 75, 75, 75, 75, 53, 75},
 };
 
@@ -48,6 +49,8 @@ RefusalKind ClassifyRefusal(int system_error) {
       return RefusalKind::kNoRoom;
     case host::ErrorKind::kExists:
       return RefusalKind::kExists;
+    case host::ErrorKind::kBadName:
+      return RefusalKind::kBadName;
     default:
       return RefusalKind::kOther;
   }

@@ -27,6 +27,7 @@ enum class RefusalKind {
   kNoMemory,         // no room for a record
   kNoRoom,           // the disk or the directory is full
   kExists,           // a name to be made is taken
+  kBadName,          // a name the system cannot take
   kOther,
 };
 

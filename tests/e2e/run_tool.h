@@ -18,10 +18,16 @@ struct ToolRun {
   long file_size_limit = -1;                // RLIMIT_FSIZE in bytes; -1 leaves it alone
   long address_space_limit = -1;            // RLIMIT_AS in bytes; -1 leaves it alone
   std::string directory;                    // where it runs, inside the temporary directory
+  // What the launcher starts in place of the tool (Windows' command interpreter with a command
+  // line that names the tool, say); empty: the tool with `arguments`.
+  std::vector<std::string> launched;
   // Descriptors of the test's own to use as standard input or output instead of the bytes
   // above and the captured file (a pipe, say); -1 for those.
   int stdin_fd = -1;
   int stdout_fd = -1;
+  // Standard input or output closed when the tool starts, as `<&-` and `>&-` leave them.
+  bool stdin_closed = false;
+  bool stdout_closed = false;
 };
 
 struct ToolResult {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -222,9 +223,22 @@ bool TmuxSession::WaitUntil(const std::function<bool()>& done, milliseconds limi
   Clock::time_point deadline = Clock::now() + limit;
   for (;;) {
     if (done()) return true;
-    if (MillisecondsLeft(deadline) == 0) return false;
+    if (MillisecondsLeft(deadline) == 0) {
+      NoteAFailedStart();
+      return false;
+    }
     std::this_thread::sleep_for(kPollStep);
   }
+}
+
+// Wine's loader ends with 1 and shows nothing when it could not start the program, which
+// neither the tool nor a test program ends so. scripts/wine-tests reads this line.
+void TmuxSession::NoteAFailedStart() const {
+  if (ToolLauncher().empty() || Read(kExitCode) != "1") return;
+  for (const std::string& row : Rows()) {
+    if (!row.empty()) return;
+  }
+  std::cerr << "Wine did not start the tool: exit 1 and no output\n";
 }
 
 bool TmuxSession::WaitForText(std::string_view text, milliseconds limit) const {

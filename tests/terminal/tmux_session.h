@@ -16,8 +16,10 @@ namespace varno1::testing {
 
 using std::chrono::milliseconds;
 
-// How long a test waits for something the terminal should show soon.
-inline constexpr milliseconds kScreenWait{10000};
+// How long a test waits for something the terminal should show soon. Generous, as a wait ends
+// as soon as its condition holds: under Wine on a loaded two-processor machine a run that types
+// at the prompt and ends has been seen to take over ten seconds.
+inline constexpr milliseconds kScreenWait{30000};
 
 // `text` quoted for a POSIX shell.
 std::string ShellQuote(std::string_view text);
@@ -70,6 +72,8 @@ class TmuxSession {
   Reply Tmux(std::vector<std::string> arguments) const;
   Reply TmuxOrThrow(std::vector<std::string> arguments) const;
   std::string Read(const std::string& name) const;
+  // After a wait that ran out: says so when Wine did not start the pane's program.
+  void NoteAFailedStart() const;
   void KillServer();
 
   std::string directory_;

@@ -15,6 +15,12 @@ TEST(CommandTail, FollowsTheProgramNameQuotedOrNot) {
       {"C:\\tools\\varno1.exe\tin.txt", "\tin.txt"},
       {"\"C:\\Program Files\\varno1.exe\" in.txt", " in.txt"},
       {"\"C:\\Program Files\\varno1.exe\"in.txt", "in.txt"},  // no blank needed after a quote
+      // The interpreter's other ends of a name: the byte stays, as a separator of the words
+      // or as the start of the first.
+      {"varno1.exe,in.txt out.txt D7D3", ",in.txt out.txt D7D3"},
+      {"varno1;in.txt out.txt", ";in.txt out.txt"},
+      {"C:\\tools\\varno1=in.txt", "=in.txt"},
+      {"\"C:\\a,b\\varno1.exe\",in.txt", ",in.txt"},  // quoted, a comma is part of the name
       {"varno1.exe", ""},
       {"\"varno1.exe", ""},  // an unclosed quote takes the rest
       {"", ""},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/host.h"
 
 namespace varno1::host {
@@ -51,6 +53,27 @@ TEST(ConsoleKeys, DecodeToTheTerminalDecodersKeys) {
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeConsoleKey(c.event), c.key)
         << "virtual key " << c.event.virtual_key << ", character " << int{c.event.character};
+  }
+}
+
+// A record stands for its repeat count of keys (a held Backspace acts as often as the system
+// repeated it), and a character of two bytes for both, lead byte first, each time.
+TEST(ConsoleKeys, RecordsGiveTheirRepeatCountOfKeys) {
+  struct Case {
+    ConsoleKeyEvent event;
+    std::vector<int> keys;
+  } cases[] = {
+      {{0x08, 8, 0, 0, 3}, {8, 8, 8}},
+      {{0x41, 'a', 0, 0, 1}, {'a'}},
+      {{0x41, 'a', 0, 0, 0}, {'a'}},  // a count of 0 is still the one key
+      {{0x25, 0, 0, 0, 2}, {kKeyLeft, kKeyLeft}},
+      {{0x00, 0xB5, 0, 0xC4, 1}, {0xB5, 0xC4}},
+      {{0x00, 0xB5, 0, 0xC4, 2}, {0xB5, 0xC4, 0xB5, 0xC4}},
+      {{0x10, 0, kShift, 0, 4}, {}},  // Shift alone, however long held
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeConsoleKeys(c.event), c.keys)
+        << "virtual key " << c.event.virtual_key << ", repeat " << c.event.repeat;
   }
 }
 

@@ -37,33 +37,39 @@ class HostWithDrives : public FakeHost {
   std::string asked;
 };
 
-struct DriveCase {
-  const char* what;
-  std::string name;
-  std::string full_path;  // empty: refused with 68
-  std::string root;
-};
+// The names of a run on the host `Drives`, its console started.
+template <typename Drives>
+struct NamesOn {
+  NamesOn() { console.Start(); }
 
-class NamesOnDrives : public ::testing::TestWithParam<DriveCase> {
- protected:
-  HostWithDrives host;
+  Drives host;
   Console console{host};
   RunEnd end{host, console};
   NameInterpreter names{host, end};
 };
 
-TEST_P(NamesOnDrives, TakeTheirDriveItsRootAndItsCurrentDirectory) {
-  const DriveCase& c = GetParam();
-  console.Start();
+struct DriveCase {
+  const char* what;
+  std::string name;
+  std::string full_path;  // empty: refused
+  std::string root;
+};
+
+// The name of `c` has its full path and root, or is refused with `refusal` where it has none.
+void ExpectInterpreted(NameInterpreter& names, const DriveCase& c, int refusal) {
   try {
     InterpretedName interpreted = names.Interpret(c.name, NameUse::kOpening);
     EXPECT_EQ(interpreted.disk.full_path, c.full_path);
     EXPECT_EQ(interpreted.disk.root, c.root);
   } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exit_code, 68);
+    EXPECT_EQ(ended.exit_code, refusal);
     EXPECT_TRUE(c.full_path.empty()) << "refused";
   }
 }
+
+class NamesOnDrives : public ::testing::TestWithParam<DriveCase>, protected NamesOn<HostWithDrives> {};
+
+TEST_P(NamesOnDrives, TakeTheirDriveItsRootAndItsCurrentDirectory) { ExpectInterpreted(names, GetParam(), 68); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NamesOnDrives,
@@ -82,11 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A drive the system lacks is refused before the rest of the name is looked at: a bad name on
 // it is 68, not 64.
 TEST(Drives, ThatDoNotExistAreRefusedBeforeTheRestOfTheName) {
-  HostWithDrives host;
-  Console console{host};
-  RunEnd end{host, console};
-  NameInterpreter names{host, end};
-  console.Start();
+  NamesOn<HostWithDrives> on;
+  NameInterpreter& names = on.names;
   EXPECT_FALSE(names.Look("q:a.b.c", NameUse::kOpening));
   try {
     names.Interpret("q:" + std::string(200, 'a') + "+", NameUse::kOpening);
@@ -94,17 +97,14 @@ TEST(Drives, ThatDoNotExistAreRefusedBeforeTheRestOfTheName) {
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.exit_code, 68);
   }
-  EXPECT_EQ(host.asked, "QQ");
+  EXPECT_EQ(on.host.asked, "QQ");
 }
 
 // The limit of 129 bytes leaves out the current directory of the name's own drive.
 TEST(Drives, LimitLeavesOutTheCurrentDirectoryOfTheNamesDrive) {
-  HostWithDrives host;
-  host.directories['C'] = "/" + std::string(100, 'c');
-  Console console{host};
-  RunEnd end{host, console};
-  NameInterpreter names{host, end};
-  console.Start();
+  NamesOn<HostWithDrives> on;
+  on.host.directories['C'] = "/" + std::string(100, 'c');
+  NameInterpreter& names = on.names;
   EXPECT_TRUE(names.Look("c:" + std::string(126, 'n'), NameUse::kOpening));
   EXPECT_FALSE(names.Look("c:" + std::string(127, 'n'), NameUse::kOpening));
   // From the root the whole path counts.
@@ -121,6 +121,62 @@ TEST(Drives, HostPathsStartAtTheRootOfTheDrive) {
   EXPECT_EQ(missing.Entry("x"), "Q:/no/such/x");
   EXPECT_EQ(ResolveOnHost(host, "Q:", {}).Entry("x"), "Q:/x");
   EXPECT_EQ(ResolveOnHost(host, "", {}).Entry("x"), "/x");
+}
+
+// A current directory on a network share (\\srv\share\dir), which stands for the drive: a
+// relative name and one from the root resolve against the share, a drive letter is a drive as
+// always, and a name of the share's own form is none of the tool's.
+class HostOnAShare : public FakeHost {
+ public:
+  char CurrentDrive() override { return '\0'; }
+  std::optional<std::string> DriveRoot(char letter) override {
+    if (letter == '\0') return "//srv/share";
+    if (letter == 'C') return "C:";
+    return std::nullopt;
+  }
+  host::SysResult DriveDirectory(char letter, std::string& path) override {
+    path = letter == '\0' ? directory : "/";
+    return host::SysResult::Value(0);
+  }
+  bool HasShareNames() override { return true; }
+
+  std::string directory = "/dir";
+};
+
+class NamesOnAShare : public ::testing::TestWithParam<DriveCase>, protected NamesOn<HostOnAShare> {};
+
+TEST_P(NamesOnAShare, ResolveAgainstTheShareUnlessTheyNameADrive) { ExpectInterpreted(names, GetParam(), 64); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesOnAShare,
+    ::testing::Values(
+        DriveCase{"Relative", "in.txt", "\\\\SRV\\SHARE\\DIR\\IN.TXT", "//srv/share"},
+        DriveCase{"UpFromTheDirectory", "..\\x.txt", "\\\\SRV\\SHARE\\X.TXT", "//srv/share"},
+        DriveCase{"FromTheRootOfTheShare", "\\x.txt", "\\\\SRV\\SHARE\\X.TXT", "//srv/share"},
+        DriveCase{"TheShareItself", "\\", "\\\\SRV\\SHARE\\", "//srv/share"},
+        DriveCase{"WithADrive", "c:\\x.txt", "C:\\X.TXT", "C:"},
+        DriveCase{"ShareNameWithBackslashes", "\\\\srv\\share\\x.txt", "", ""},
+        DriveCase{"ShareNameWithSlashes", "//srv/share/x.txt", "", ""},
+        DriveCase{"ShareNameMixed", "\\/srv", "", ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Shares, LimitLeavesOutTheDirectoryAndHostPathsStartAtTheShare) {
+  NamesOn<HostOnAShare> on;
+  on.host.directory = "/" + std::string(200, 'd');
+  // "\\SRV\SHARE\" and the name: 12 bytes and 117.
+  std::optional<InterpretedName> name = on.names.Look(std::string(117, 'n'), NameUse::kOpening);
+  ASSERT_TRUE(name);
+  EXPECT_FALSE(on.names.Look(std::string(118, 'n'), NameUse::kOpening));
+  EXPECT_EQ(ResolveOnHost(on.host, name->disk.root, name->disk.parts).path,
+            "//srv/share/" + std::string(200, 'd') + "/" + std::string(117, 'n'));
+}
+
+// Where no name can be a share's, two separators at the start are the root, as any number.
+TEST(Shares, OnAHostWithoutThemTwoSeparatorsAreTheRoot) {
+  NamesOn<FakeHost> on;
+  std::optional<InterpretedName> name = on.names.Look("\\\\srv\\share\\x.txt", NameUse::kOpening);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->disk.full_path, "C:\\SRV\\SHARE\\X.TXT");
 }
 
 }  // namespace

@@ -40,7 +40,36 @@ TEST(Win32Errors, MapAsTheirKindsForEachOperation) {
       {ERROR_READ_FAULT, Op::kRead, false, kDeviceIoError},
       {ERROR_WRITE_FAULT, Op::kWrite, false, kDeviceIoError},
       {ERROR_GEN_FAILURE, Op::kClose, false, kDeviceIoError},
+      {ERROR_DEVICE_NOT_CONNECTED, Op::kRead, false, kDeviceIoError},
+      // A share that went away under the run, and the cloud-file provider's failures.
+      {ERROR_NETNAME_DELETED, Op::kRead, false, kDeviceIoError},
+      {ERROR_UNEXP_NET_ERR, Op::kWrite, false, kDeviceIoError},
+      {ERROR_BAD_NETPATH, Op::kOpenForReading, false, kDeviceIoError},
+      {362, Op::kOpenForReading, false, kDeviceIoError},  // the provider is not running
+      {363, Op::kRead, false, kDeviceIoError},            // its metadata is corrupt
+      {364, Op::kRead, false, kDeviceIoError},            // ... too large
+      {377, Op::kOpenForAppending, false, kDeviceIoError},  // not in sync
+      {383, Op::kRead, false, kDeviceIoError},            // validation failed
+      {386, Op::kOpenForReading, false, kDeviceIoError},  // authentication failed
+      {387, Op::kRead, false, kDeviceIoError},            // insufficient resources
+      {388, Op::kRead, false, kDeviceIoError},            // network unavailable
+      {389, Op::kRead, false, kDeviceIoError},            // unsuccessful
+      {393, Op::kRead, false, kDeviceIoError},            // request aborted
+      {394, Op::kRead, false, kDeviceIoError},            // a property is corrupt
+      {398, Op::kRead, false, kDeviceIoError},            // request cancelled
+      {404, Op::kRead, false, kDeviceIoError},            // the provider terminated
+      {426, Op::kRead, false, kDeviceIoError},            // request timed out
+      // Names the system cannot take.
+      {ERROR_FILENAME_EXCED_RANGE, Op::kOpenForReading, false, kBadFileName},
+      {ERROR_FILENAME_EXCED_RANGE, Op::kCreate, false, kBadFileName},
+      {ERROR_INVALID_NAME, Op::kOpenForAppending, false, kBadFileName},
+      {ERROR_INVALID_NAME, Op::kDelete, false, kBadFileName},
+      {ERROR_OUTOFMEMORY, Op::kCreate, false, kOutOfMemory},
       {ERROR_SEM_TIMEOUT, Op::kRead, true, kDeviceTimeout},
+      {ERROR_SEM_TIMEOUT, Op::kRead, false, kDeviceIoError},
+      // What the table does not know is the operation's general refusal.
+      {ERROR_INVALID_PARAMETER, Op::kOpenForReading, false, kFileNotFound},
+      {ERROR_INVALID_PARAMETER, Op::kWrite, false, kPathFileAccessError},
       // A device that fails to move bytes is a device error.
       {ERROR_DISK_FULL, Op::kWrite, true, kDeviceIoError},
   };
