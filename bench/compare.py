@@ -331,7 +331,7 @@ alternating with one thread of the tool, `taskset -c N varno1 FILE OUT.TXT CODE`
 generated corpus of {size} MB, {rounds} rounds, medians in MB/s with the spread of the fastest
 and the slowest run; the ratio is of the medians' times (the kit is within its bound at 2 or
 less). {time.strftime('%Y-%m-%d')}, a load average of {load_before:.1f} at the start and
-{load_after:.1f} at the end:
+{load_after:.1f} at the end, {len(os.sched_getaffinity(0))} processors open to the check:
 
 {table}
 
@@ -339,12 +339,15 @@ The check reads the text in runs of whole lines, one for each processor the proc
 to 8), on threads of their own, each reading the file at its own place in 1 MiB blocks and
 running the tool's scan engine over the same blocks to count the context lines it writes (the
 scan keeps nothing from line to line that changes what it writes; a line too long ends the
-count of the runs after it). Each line is read three ways: GBK and Big5 a
-run of sixteen bytes at a time while they are pairs of a lead whose every trail from 0x80 (GBK)
-or 0xA1 (Big5) up is valid, one character at a time elsewhere; UTF-8 sixteen positions at a
-time, the bytes in no valid sequence counted as those a reader of one scalar after another
-finds invalid. The frequent key costs a padded copy and the literal search of every line that
+count of the runs after it). Each line is read three ways: GBK and Big5 a run of sixteen bytes
+at a time while they are pairs of a lead whose every trail from 0x80 (GBK) or 0xA1 (Big5) up is
+valid, one character at a time elsewhere; UTF-8 sixteen positions at a time, the bytes in no
+valid sequence counted as those a reader of one scalar after another finds invalid. The frequent key costs a padded copy and the literal search of every line that
 holds it. Memory is the runs' blocks and line buffers, the same on any size of text.
+
+The check's threads share the processors with whatever else runs, the tool's one thread hardly
+does: on 3 January 2027, under `taskset -c 8-14` with other builds on those seven processors (a
+load average of 7 to 10), the rare key's ratio was 2.3 to 4.9 and the frequent key's 0.7 to 2.4.
 """
     replace_section(KIT_HEADING, section)
 
