@@ -330,8 +330,8 @@ def write_kit_section(table, rounds, size, load_before, load_after):
 alternating with one thread of the tool, `taskset -c N varno1 FILE OUT.TXT CODE`, on the
 generated corpus of {size} MB, {rounds} rounds, medians in MB/s with the spread of the fastest
 and the slowest run; the ratio is of the medians' times (the kit is within its bound at 2 or
-less). {time.strftime('%Y-%m-%d')}, a load average of {load_before:.1f} at the start and
-{load_after:.1f} at the end, {len(os.sched_getaffinity(0))} processors open to the check:
+less). {time.strftime('%Y-%m-%d')}, {len(os.sched_getaffinity(0))} processors open to the check,
+a load average of {load_before:.1f} at the start and {load_after:.1f} at the end:
 
 {table}
 
@@ -342,8 +342,8 @@ scan keeps nothing from line to line that changes what it writes; a line too lon
 count of the runs after it). Each line is read three ways: GBK and Big5 a run of sixteen bytes
 at a time while they are pairs of a lead whose every trail from 0x80 (GBK) or 0xA1 (Big5) up is
 valid, one character at a time elsewhere; UTF-8 sixteen positions at a time, the bytes in no
-valid sequence counted as those a reader of one scalar after another finds invalid. The frequent key costs a padded copy and the literal search of every line that
-holds it. Memory is the runs' blocks and line buffers, the same on any size of text.
+valid sequence counted as those a reader of one scalar after another finds invalid. The
+frequent key costs a padded copy and the literal search of every line that holds it. Memory is the runs' blocks and line buffers, the same on any size of text.
 
 The check's threads share the processors with whatever else runs, the tool's one thread hardly
 does: on 3 January 2027, under `taskset -c 8-14` with other builds on those seven processors (a
