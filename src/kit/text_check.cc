@@ -73,35 +73,13 @@ void SurveyRun(const std::string& path, const TextFileInfo& info, host::DoubleBy
   run.findings = survey.TakeFindings();
 }
 
-// A stream is read once: the survey and the count take each block in turn.
-TextCheck CheckStream(const std::string& path, const TextFileInfo& info,
-                      host::DoubleByteEncoding encoding, const std::string& key) {
-  TextCheck check;
-  TextSurvey survey(encoding, key);
-  LineCutter cutter(survey);
-  std::optional<WrittenCount> count;
-  if (!key.empty()) count.emplace(key);
-  TextReader reader(path, info, 0);
-  for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
-    cutter.Feed(block);
-    if (count) count->Feed(block);
-  }
-  cutter.Finish();
-  if (count) {
-    count->Finish();
-    check.written = count->written();
-  }
-  check.read_failed = reader.failed();
-  check.survey = survey.TakeFindings();
-  return check;
-}
-
 }  // namespace
 
 TextCheck CheckText(const std::string& path, const TextFileInfo& info,
                     host::DoubleByteEncoding encoding, const std::string& key) {
-  if (!info.disk_file) return CheckStream(path, info, encoding, key);
-  std::vector<Run> runs = PlanRuns(path, info);
+  // A stream is read once, as one run.
+  std::vector<Run> runs = info.disk_file ? PlanRuns(path, info)
+                                         : std::vector<Run>{Run{0, UINT64_MAX, {}, {}, false, 0, false}};
   {
     std::vector<std::jthread> threads;
     for (size_t k = 1; k < runs.size(); ++k) {

@@ -159,6 +159,18 @@ TEST(CheckWritten, IsTheToolsOwnLineCount) {
   }
 }
 
+// A pipe is read in one pass as it comes: the same report as the file's, but for its name.
+TEST(CheckWritten, PipeGivesTheFilesReport) {
+  if (UnderWine()) GTEST_SKIP() << "a pipe named /dev/stdin is Linux's";
+  TextFixture fixture("a " + kDiYi + "\r\n" + kDe + "A" + kDe + "\n" + kRen + kDe + "\r\n");
+  KitResult file = fixture.Check({"IN.TXT", "B5C4"});
+  KitResult piped = fixture.CheckPiped("B5C4");
+  EXPECT_EQ(piped.exit_code, file.exit_code);
+  ASSERT_EQ(file.out.rfind("Text: IN.TXT,", 0), 0u) << file.out;
+  ASSERT_EQ(piped.out.rfind("Text: /dev/stdin,", 0), 0u) << piped.out;
+  EXPECT_EQ(piped.out.substr(piped.out.find('\n')), file.out.substr(file.out.find('\n')));
+}
+
 TEST(CheckUsage, BadCommandLinesAndUnreadableTextsAreStatus2) {
   TextFixture fixture("\xB5\xC4\r\n");
   struct Bad {

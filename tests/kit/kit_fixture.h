@@ -21,6 +21,12 @@ class TextFixture {
     return RunKitBinary(arguments, "", directory_.path());
   }
 
+  // varno1-kit check /dev/stdin CODE with the text through a pipe (Linux only).
+  KitResult CheckPiped(const std::string& code) const {
+    return RunProgram({"/bin/sh", "-c", std::string("cat IN.TXT | ") + VARNO1_KIT_BINARY + " check /dev/stdin " + code},
+                      "", directory_.path());
+  }
+
   // The context lines the tool itself writes for `code` into a new output file.
   size_t ToolLines(const std::string& code) const {
     std::filesystem::remove(directory_.path() + "/OUT.TXT");
