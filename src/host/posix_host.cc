@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "host/cpu_quota.h"
+#include "host/processors.h"
 #include "host/serial_options.h"
 
 namespace varno1::host {
@@ -615,7 +616,7 @@ std::optional<int> QuotaProcessors() {
 // writes leave fewer such edges.
 size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
 
-int PosixHost::ConcurrentReaders() {
+int UsableProcessors() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
@@ -624,6 +625,8 @@ int PosixHost::ConcurrentReaders() {
   if (std::optional<int> quota = QuotaProcessors()) processors = std::min(processors, *quota);
   return std::clamp(processors, 1, 1024);
 }
+
+int PosixHost::ConcurrentReaders() { return UsableProcessors(); }
 
 // The thread starts with the handled signals blocked, so that their handlers run on the main
 // thread only.
