@@ -51,6 +51,7 @@ SCALING_HEADING = "## By processors and hits"
 HIT_LABELS = ("absent", "10^2-10^3", "10^5", "10^6", "most frequent")
 # The processor sets of the scaling table; "all" is every processor the machine has.
 CPU_SETS = ("0", "0-1", "0-3", "0-7", "all")
+CHOSEN_SETS = list(CPU_SETS)
 WINDOWS_NUL_HEADING = "## The Windows build into NUL"
 KIT_HEADING = "## varno1-kit check against one thread of the tool"
 
@@ -542,12 +543,20 @@ def floor_rows(tool, read_floor, work, corpora, pipe_corpus, nul_corpus, rounds)
 
 
 def cpu_set(name):
-    """The taskset list of a processor set and its count; no list when the machine lacks it."""
+    """The taskset list of a processor set and its count; no list when the machine lacks it, or
+    when --cpu-sets leaves it out."""
     count = os.cpu_count()
     if name == "all":
-        return f"0-{count - 1}", count
-    last = int(name.split("-")[-1])
-    return (name if last < count else None), last + 1
+        cpus, wanted = f"0-{count - 1}", count
+    else:
+        last = int(name.split("-")[-1])
+        cpus, wanted = (name if last < count else None), last + 1
+    return (cpus if name in CHOSEN_SETS else None), wanted
+
+
+def widest_set():
+    """The taskset list of the widest processor set run."""
+    return [cpu_set(name)[0] for name in CPU_SETS if cpu_set(name)[0]][-1]
 
 
 def alternate_times(commands, work, corpora, rounds):
@@ -666,25 +675,27 @@ def stream_rows(tool, baseline, rev, work, corpus, rounds):
     into /dev/null against `cat` of the same bytes into /dev/null, and into a FIFO read by
     `cat` against `cat OUT | cat`."""
     label, path, size, keys = corpus
+    on = ["taskset", "-c", widest_set()]
     fifo = os.path.join(work, "PIPE")
     if not os.path.exists(fifo):
         os.mkfifo(fifo)
-    lines = ["| case (every processor) | into a file ms | into /dev/null ms | cat of its bytes into "
+    lines = [f"| case (processors {widest_set()}) | into a file ms | into /dev/null ms | cat of its bytes into "
              "/dev/null ms | into a pipe read by cat ms | cat OUT \\| cat ms | peak KiB (file / "
              "null / pipe) |", "|---|---|---|---|---|---|---|"]
     figures = {}
     for key_label, code, hits in (keys["by hits"][1], keys["by hits"][-1]):
         ref = os.path.join(work, "REF.TXT")
-        subprocess.run([tool, path, "REF.TXT", code], cwd=work, stdout=subprocess.DEVNULL, check=True)
+        subprocess.run(on + [tool, path, "REF.TXT", code], cwd=work, stdout=subprocess.DEVNULL,
+                       check=True)
         trees = [("this tree", tool)] + ([(rev, baseline)] if baseline else [])
         commands = {}
         for tree, binary in trees:
-            commands[(tree, "file")] = [binary, path, "OUT.TXT", code]
-            commands[(tree, "null")] = [binary, path, "/dev/null", code]
-            commands[(tree, "pipe")] = ["sh", "-c", f"cat PIPE >/dev/null & '{binary}' '{path}' PIPE "
-                                        f"{code} >/dev/null; wait"]
-        commands[("cat", "null")] = ["cat", "REF.TXT"]
-        commands[("cat", "pipe")] = ["sh", "-c", "cat REF.TXT | cat >/dev/null"]
+            commands[(tree, "file")] = on + [binary, path, "OUT.TXT", code]
+            commands[(tree, "null")] = on + [binary, path, "/dev/null", code]
+            commands[(tree, "pipe")] = on + ["sh", "-c", f"cat PIPE >/dev/null & '{binary}' '{path}' "
+                                             f"PIPE {code} >/dev/null; wait"]
+        commands[("cat", "null")] = on + ["cat", "REF.TXT"]
+        commands[("cat", "pipe")] = on + ["sh", "-c", "cat REF.TXT | cat >/dev/null"]
         seconds, peak = alternate_times(commands, work, [path, ref], rounds)
         os.remove(ref)
         for tree, _ in trees:
@@ -724,16 +735,17 @@ def scaling_targets(figures, streams, corpora):
             speedups = [med(code, "0") / med(code, set_name) for _, code, _ in keys["by hits"][:4]]
             rows.append((f"{label}: keys up to 10^6 hits, {set_name}: at least {least}x one thread",
                          ", ".join(f"{x:.2f}x" for x in speedups), min(speedups) >= least))
-        read_floor = figures[(label, ("floor", "read"), "all")][0]
-        for index, most in ((1, 2.0), (2, 3.0), (3, 3.0)):
-            key_label, code, _ = keys["by hits"][index]
-            ratio = med(code, "all") / read_floor
-            rows.append((f"{label}: {key_label} key on all {all_count} processors within {most}x the "
-                         "parallel-read floor", f"{ratio:.2f}x", ratio <= most))
         code = keys["by hits"][-1][1]
-        ratio = med(code, "all") / figures[(label, ("floor", "write"), "all")][0]
-        rows.append((f"{label}: most frequent key on all processors within 1.15x the write floor",
-                     f"{ratio:.2f}x", ratio <= 1.15))
+        if (label, ("floor", "read"), "all") in figures:  # unless every processor was left out
+            read_floor = figures[(label, ("floor", "read"), "all")][0]
+            for index, most in ((1, 2.0), (2, 3.0), (3, 3.0)):
+                key_label, key_code, _ = keys["by hits"][index]
+                ratio = med(key_code, "all") / read_floor
+                rows.append((f"{label}: {key_label} key on all {all_count} processors within "
+                             f"{most}x the parallel-read floor", f"{ratio:.2f}x", ratio <= most))
+            ratio = med(code, "all") / figures[(label, ("floor", "write"), "all")][0]
+            rows.append((f"{label}: most frequent key on all processors within 1.15x the write floor",
+                         f"{ratio:.2f}x", ratio <= 1.15))
         two = med(code, "0") / med(code, "0-1")
         rows.append((f"{label}: most frequent key on 2 processors at least 1.3x one thread",
                      f"{two:.2f}x", two >= 1.3))
@@ -781,7 +793,7 @@ def scaling_section(tool, baseline, rev, read_floor, work, corpora, rounds):
         f"sync and a `cat` of the corpus), under `taskset -c` of the set, the floors in the same "
         f"alternation{against}; \"same output\" compares each row's output on every set with "
         "the tool's own on one processor; the peak is one more run of each.", ""]
-        + lines + ["", "Stream outputs on every processor, alternating the same way:", ""]
+        + lines + ["", f"Stream outputs on processors {widest_set()}, alternating the same way:", ""]
         + stream_lines + ["", "Targets (this tree):", ""] + targets) + "\n"
 
 
@@ -857,9 +869,12 @@ def main():
     parser.add_argument("--scaling", action="store_true",
                         help="only the table by processor set and hits, with floors, stream outputs "
                         "and peak memory (the generated and the generated verse corpus)")
+    parser.add_argument("--cpu-sets", default=",".join(CPU_SETS),
+                        help="with --scaling, the processor sets to run, of " + " ".join(CPU_SETS))
     parser.add_argument("--kit", action="store_true",
                         help="only varno1-kit check against one thread of the tool")
     options = parser.parse_args()
+    CHOSEN_SETS[:] = options.cpu_sets.split(",")
     # Other work on the machine moves every figure: the load is noted with them.
     load = os.getloadavg()[0]
     tool, generator, read_floor = build()
