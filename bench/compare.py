@@ -784,10 +784,11 @@ def scaling_section(tool, baseline, rev, read_floor, work, corpora, rounds):
     stream_lines, streams = stream_rows(tool, baseline, rev, work, corpora[0], rounds)
     targets = scaling_targets(figures, streams, corpora)
     against = f", each row of {rev} run in the same alternation" if baseline else ""
+    sets = "" if CHOSEN_SETS == list(CPU_SETS) else f" --cpu-sets {','.join(CHOSEN_SETS)}"
     return "\n".join([
         SCALING_HEADING, "",
         f"`python3 bench/compare.py --scaling{f' --baseline {rev}' if baseline else ''} --rounds "
-        f"{rounds}`: {time.strftime('%Y-%m-%d')}, {os.cpu_count()} processors, a load average of "
+        f"{rounds}{sets}`: {time.strftime('%Y-%m-%d')}, {os.cpu_count()} processors, a load average of "
         f"{load:.1f} at the start and {os.getloadavg()[0]:.1f} at the end. Medians in ms with the "
         f"spread of the fastest and the slowest of {rounds} alternating rounds (each run after a "
         f"sync and a `cat` of the corpus), under `taskset -c` of the set, the floors in the same "
