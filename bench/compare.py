@@ -1039,9 +1039,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   control group's CPU quota), one fewer from five on, at most 12, and in one thread on one: each
   takes a 128 KiB block of the file in turn, reads it at its own position (with the first 4 KiB
   of the next block in the same system read, for the line that runs into it) and scans the
-  lines that begin in it, and the main thread writes their context lines in order. So the rare key costs the system's copy out
-  of the page cache spread over the threads, which goes 1.3 to 2 times as fast as `cat` copies
-  in one (less on short lines, which cost the scan more); the scan itself runs at about
+  lines that begin in it, and the main thread writes their context lines in order. So the rare
+  key costs the system's copy out of the page cache spread over the threads, which goes 1.3 to
+  2 times as fast as `cat` copies in one (less on short lines, which cost the scan more); the scan itself runs at about
   20 GB/s over a block in the cache (`BM_ClassifyBlock`). The buffers start on a cache line:
   the system's copy into a misaligned buffer was several times slower here.
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
@@ -1057,7 +1057,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   the speed of an absent one on all processors, and on four processors a key of 800,000 hits
   took longer than on one. From five processors on, the writer keeps one of its own: eight
   workers on eight processors took 10 to 15 % longer than seven with keys of 10^5 and 10^6
-  hits (alternating runs, load 9 to 12), four on four were no slower than three. The workers
+  hits (alternating runs, load 9 to 12), while on four processors three workers took the
+  absent key 36 ms against 29 with four. The workers
   begin together once all threads have started: the first one, begun at once, shared the
   processor of the thread starting the others for milliseconds.
 - A block's lines need the tag that the blocks before it leave, known only once those are
