@@ -4,6 +4,8 @@
 // Windows) to these kinds; the runtime turns a kind into the tool's numbered error.
 #pragma once
 
+#include "host/host.h"
+
 namespace varno1::host {
 
 enum class ErrorKind {
@@ -26,7 +28,7 @@ enum class ErrorKind {
   kOther,
 };
 
-// The kind of one of this host's error numbers.
-ErrorKind ClassifyError(int system_error);
+// The kind of a refusal of this host's system; kOther for one of another system's numbering.
+ErrorKind ClassifyError(SystemError error);
 
 }  // namespace varno1::host

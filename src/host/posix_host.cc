@@ -45,6 +45,9 @@ volatile sig_atomic_t g_display_take_size = 0;
 volatile sig_atomic_t g_stop_signal = 0;
 volatile sig_atomic_t g_resumed = 0;
 
+// A refusal in errno's numbering.
+SysResult Refused(int errno_value) { return SysResult::Error(SystemError::Posix(errno_value)); }
+
 // As the system's own limit on the links one name may pass through.
 constexpr int kMaxLinksFollowed = 40;
 
@@ -211,7 +214,7 @@ SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
     ssize_t n = write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && dropping) return SysResult::Value(static_cast<int64_t>(size));
-    if (n < 0 && done == 0) return SysResult::Error(errno);
+    if (n < 0 && done == 0) return Refused(errno);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
@@ -219,7 +222,7 @@ SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
 }
 
 SysResult FromCall(int64_t result) {
-  return result < 0 ? SysResult::Error(errno) : SysResult::Value(result);
+  return result < 0 ? Refused(errno) : SysResult::Value(result);
 }
 
 void FillInfo(const struct stat& st, FileInfo& info) {
@@ -570,12 +573,12 @@ SysResult PosixHost::OpenFile(const std::string& path, Access access) {
     return opened;
   }
   int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return SysResult::Error(errno);
+  if (fd < 0) return Refused(errno);
   int status = fcntl(fd, F_GETFL);
   if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
     int error = errno;
     close(fd);
-    return SysResult::Error(error);
+    return Refused(error);
   }
   return SysResult::Value(fd);
 }
@@ -586,7 +589,7 @@ SysResult PosixHost::OpenWaiting(const std::string& path, int flags) {
     int fd = open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return SysResult::Value(fd);
     if (TakesInterruption()) return SysResult::Interrupted();
-    if (errno != EINTR) return SysResult::Error(errno);
+    if (errno != EINTR) return Refused(errno);
   }
 }
 
@@ -597,16 +600,16 @@ SysResult PosixHost::CreateFile(const std::string& path) {
   for (int links = 0; links <= kMaxLinksFollowed; ++links) {
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd >= 0) return SysResult::Value(fd);
-    if (errno != EEXIST) return SysResult::Error(errno);
+    if (errno != EEXIST) return Refused(errno);
     struct stat st {};
-    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return SysResult::Error(EEXIST);
-    if (stat(name.c_str(), &st) == 0 || errno != ENOENT) return SysResult::Error(EEXIST);
+    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Refused(EEXIST);
+    if (stat(name.c_str(), &st) == 0 || errno != ENOENT) return Refused(EEXIST);
     std::string target;
     SysResult followed = ReadLink(name, target);
     if (!followed.ok()) return followed;
     name = !target.empty() && target.front() == '/' ? target : name.substr(0, name.rfind('/') + 1) + target;
   }
-  return SysResult::Error(ELOOP);
+  return Refused(ELOOP);
 }
 
 // A stream may wait for data: what the screen says is out first, and a stop request cuts the
@@ -618,7 +621,7 @@ SysResult PosixHost::ReadFile(int fd, uint8_t* buffer, size_t size) {
     ssize_t n = read(fd, buffer, size);
     if (n >= 0) return SysResult::Value(n);
     if (TakesInterruption()) return SysResult::Interrupted();
-    if (errno != EINTR) return SysResult::Error(errno);
+    if (errno != EINTR) return Refused(errno);
   }
 }
 
@@ -650,7 +653,7 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
     if (n >= 0 || errno != EINTR) break;
     n = 0;
   }
-  if (n < 0) return SysResult::Error(errno);
+  if (n < 0) return Refused(errno);
   // The rest of a write that a signal or a stream's room cut short goes on piece by piece.
   size_t done = static_cast<size_t>(n);
   for (const std::string_view& piece : pieces) {
@@ -673,7 +676,7 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
 // them, so both are taken. An open-file-description lock belongs to this descriptor as flock's
 // does, and both go when it is closed.
 SysResult PosixHost::LockFile(int fd) {
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && !KeepsNoLocks(errno)) return SysResult::Error(errno);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && !KeepsNoLocks(errno)) return Refused(errno);
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;  // from 0 to the end, however far it grows
@@ -684,7 +687,7 @@ SysResult PosixHost::LockFile(int fd) {
 #endif
   // A lock held elsewhere may be reported as EACCES as well as EAGAIN.
   int error = taken == 0 ? 0 : errno == EACCES ? EAGAIN : errno;
-  if (error != 0 && !KeepsNoLocks(error)) return SysResult::Error(error);
+  if (error != 0 && !KeepsNoLocks(error)) return Refused(error);
   return SysResult::Value(0);
 }
 
@@ -768,21 +771,21 @@ SysResult PosixHost::RemoveFile(const std::string& path) { return FromCall(unlin
 
 SysResult PosixHost::Status(const std::string& path, FileInfo& info) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return SysResult::Error(errno);
+  if (stat(path.c_str(), &st) != 0) return Refused(errno);
   FillInfo(st, info);
   return SysResult::Value(0);
 }
 
 SysResult PosixHost::LinkStatus(const std::string& path, FileInfo& info) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return SysResult::Error(errno);
+  if (lstat(path.c_str(), &st) != 0) return Refused(errno);
   FillInfo(st, info);
   return SysResult::Value(0);
 }
 
 SysResult PosixHost::StatusOf(int fd, FileInfo& info) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return SysResult::Error(errno);
+  if (fstat(fd, &st) != 0) return Refused(errno);
   FillInfo(st, info);
   info.stream = IsStream(fd, st);
   return SysResult::Value(0);
@@ -793,8 +796,8 @@ SysResult PosixHost::StandardOutputStatus(FileInfo& info) { return StatusOf(STDO
 SysResult PosixHost::ReadLink(const std::string& path, std::string& target) {
   char buffer[PATH_MAX];
   ssize_t length = readlink(path.c_str(), buffer, sizeof buffer);
-  if (length < 0) return SysResult::Error(errno);
-  if (static_cast<size_t>(length) == sizeof buffer) return SysResult::Error(ENAMETOOLONG);
+  if (length < 0) return Refused(errno);
+  if (static_cast<size_t>(length) == sizeof buffer) return Refused(ENAMETOOLONG);
   target.assign(buffer, static_cast<size_t>(length));
   return SysResult::Value(0);
 }
@@ -802,18 +805,18 @@ SysResult PosixHost::ReadLink(const std::string& path, std::string& target) {
 SysResult PosixHost::ListDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return SysResult::Error(errno);
+  if (dir == nullptr) return Refused(errno);
   errno = 0;
   while (struct dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
   int error = errno;
   closedir(dir);
   std::sort(names.begin(), names.end());
-  return error != 0 ? SysResult::Error(error) : SysResult::Value(0);
+  return error != 0 ? Refused(error) : SysResult::Value(0);
 }
 
 SysResult PosixHost::CurrentDirectory(std::string& path) {
   char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return SysResult::Error(errno);
+  if (getcwd(buffer, sizeof buffer) == nullptr) return Refused(errno);
   path = buffer;
   return SysResult::Value(0);
 }
@@ -821,9 +824,9 @@ SysResult PosixHost::CurrentDirectory(std::string& path) {
 SysResult PosixHost::ConfigureSerial(int fd, std::string_view options) {
   std::optional<SerialOptions> parsed = ParseSerialOptions(options);
   std::optional<speed_t> speed = parsed ? SerialSpeed(parsed->speed) : std::nullopt;
-  if (!speed) return SysResult::Error(EINVAL);
+  if (!speed) return Refused(EINVAL);
   struct termios settings {};
-  if (tcgetattr(fd, &settings) != 0) return SysResult::Error(errno);
+  if (tcgetattr(fd, &settings) != 0) return Refused(errno);
   cfmakeraw(&settings);
   settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB);
   settings.c_cflag |= CLOCAL | CREAD | SerialDataBits(parsed->data_bits);
@@ -833,7 +836,7 @@ SysResult PosixHost::ConfigureSerial(int fd, std::string_view options) {
   // A port that stays silent for 5 seconds has no more data: reading it never hangs the run.
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 50;
-  if (cfsetispeed(&settings, *speed) != 0 || cfsetospeed(&settings, *speed) != 0) return SysResult::Error(errno);
+  if (cfsetispeed(&settings, *speed) != 0 || cfsetospeed(&settings, *speed) != 0) return Refused(errno);
   return FromCall(tcsetattr(fd, TCSANOW, &settings));
 }
 

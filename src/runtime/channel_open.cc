@@ -53,7 +53,7 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, ChannelMode 
       if (!opened.ok()) end_.RaiseError(kDeviceUnavailable);
       int handle = static_cast<int>(opened.value);
       if (!host_.ConfigureSerial(handle, name.options).ok()) {
-        host_.CloseFile(handle);
+        CloseGivenUp(handle);
         end_.RaiseError(kDeviceUnavailable);
       }
       AddRecord(channel, mode, handle, name.device, true);
@@ -73,11 +73,11 @@ void Channels::AddOpenedFile(int channel, ChannelMode mode, int handle, FileOper
   host::FileInfo info;
   host::SysResult status = host_.StatusOf(handle, info);
   if (!status.ok()) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(ErrorForSystemError(operation, status.error, false));
   }
   if (info.type == host::FileType::kDirectory) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(kPathFileAccessError);
   }
   FileIdentity identity{info.device, info.inode};
@@ -97,12 +97,12 @@ void Channels::AddOpenedFile(int channel, ChannelMode mode, int handle, FileOper
 // run nothing has been read or written, and the file is as it was.
 void Channels::ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity) {
   if (IsStandardOutputFile(identity) || records_.FindDiskFile(full_path, &identity) != nullptr) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(kFileAlreadyOpen);
   }
   host::SysResult locked = host_.LockFile(handle);
   if (!locked.ok()) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(ErrorForSystemError(FileOperation::kLock, locked.error, false));
   }
 }

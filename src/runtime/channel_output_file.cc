@@ -57,12 +57,12 @@ std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
 
 // A file that is refused for reading and writing but can be opened for writing only is still
 // refused, as access denied.
-void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) {
+void Channels::RaiseAppendingRefusal(const std::string& path, host::SystemError system_error) {
   if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
     ActOnInterruption(write_only);
     if (write_only.ok()) {
-      host_.CloseFile(static_cast<int>(write_only.value));
+      CloseGivenUp(static_cast<int>(write_only.value));
       end_.RaiseError(kPathFileAccessError);
     }
     system_error = write_only.error;

@@ -13,7 +13,7 @@ Channels::Channels(host::Host& host, RunEnd& end, TextStorage& storage)
 // Only reached when the run did not end through the common end (tests): nothing is written.
 Channels::~Channels() {
   for (const auto& record : records_) {
-    if (record->handle >= 0) host_.CloseFile(record->handle);
+    if (record->handle >= 0) CloseGivenUp(record->handle);
   }
 }
 
@@ -38,7 +38,7 @@ ChannelRecord& Channels::AddRecord(int channel, ChannelMode mode, int handle, De
                            : kChannelBlockSize;
   std::unique_ptr<ChannelRecord> record = ChannelRecord::Make(character_device, stream, block);
   if (record == nullptr) {
-    if (handle >= 0) host_.CloseFile(handle);
+    if (handle >= 0) CloseGivenUp(handle);
     end_.RaiseError(kOutOfMemory);
   }
   record->number = channel;
@@ -51,16 +51,22 @@ ChannelRecord& Channels::AddRecord(int channel, ChannelMode mode, int handle, De
 // A failure while the channel's file is being opened, positioned or closed: the channel counts
 // as closed when the error is raised.
 void Channels::RaiseClosing(ChannelRecord& record, int error) {
-  if (record.handle >= 0) host_.CloseFile(record.handle);
+  if (record.handle >= 0) CloseGivenUp(record.handle);
   records_.Remove(record);
   end_.RaiseError(error);
 }
 
-void Channels::RaiseSystemError(ChannelRecord& record, FileOperation operation, int system_error) {
+void Channels::RaiseSystemError(ChannelRecord& record, FileOperation operation,
+                                host::SystemError system_error) {
   int error = ErrorForSystemError(operation, system_error, record.character_device);
   bool critical = CriticalConditionError(system_error, record.character_device).has_value();
   if (critical && operation == FileOperation::kPosition) RaiseClosing(record, error);
   end_.RaiseError(error);
+}
+
+void Channels::CloseGivenUp(int handle) {
+  host::SysResult ignored = host_.CloseFile(handle);
+  (void)ignored;
 }
 
 void Channels::ActOnInterruption(const host::SysResult& result) {

@@ -5,7 +5,7 @@
 
 namespace varno1 {
 
-std::optional<int> CriticalConditionError(int system_error, bool character_device) {
+std::optional<int> CriticalConditionError(host::SystemError system_error, bool character_device) {
   switch (host::ClassifyError(system_error)) {
     case host::ErrorKind::kWriteProtected:
       return kPermissionDenied;

@@ -31,7 +31,7 @@ bool IsTransfer(FileOperation operation) {
 
 }  // namespace
 
-RefusalKind ClassifyRefusal(int system_error) {
+RefusalKind ClassifyRefusal(host::SystemError system_error) {
   switch (host::ClassifyError(system_error)) {
     case host::ErrorKind::kNotFound:
       return RefusalKind::kNotFound;
@@ -63,7 +63,7 @@ int ErrorForRefusal(FileOperation operation, RefusalKind kind, bool character_de
   return error;
 }
 
-int ErrorForSystemError(FileOperation operation, int system_error, bool character_device) {
+int ErrorForSystemError(FileOperation operation, host::SystemError system_error, bool character_device) {
   if (auto critical = CriticalConditionError(system_error, character_device)) return *critical;
   return ErrorForRefusal(operation, ClassifyRefusal(system_error), character_device);
 }

@@ -4,6 +4,8 @@
 // access denied, ...) and the operation that met it choose the number.
 #pragma once
 
+#include "host/host.h"
+
 namespace varno1 {
 
 enum class FileOperation {
@@ -31,13 +33,13 @@ enum class RefusalKind {
   kOther,
 };
 
-RefusalKind ClassifyRefusal(int system_error);
+RefusalKind ClassifyRefusal(host::SystemError system_error);
 
 // The error number for a refusal of `operation` with this kind, on a disk file or a
 // character device.
 int ErrorForRefusal(FileOperation operation, RefusalKind kind, bool character_device);
 
 // Both steps at once, the critical conditions first.
-int ErrorForSystemError(FileOperation operation, int system_error, bool character_device);
+int ErrorForSystemError(FileOperation operation, host::SystemError system_error, bool character_device);
 
 }  // namespace varno1

@@ -417,7 +417,7 @@ TEST_F(ChannelsTest, ReadsCutShortByTheBreakEndTheRunWithTheBreak) {
     MakeRuntime(kDefaultTextStorage);
     dir.Write(c.file, c.bytes);
     if (std::string(c.file) == "in.txt") channels().OpenForReading("IN.TXT", 1);
-    host.Fail(FileCall::kRead, host::SysResult::kInterruptedCall, c.file);
+    host.Fail(FileCall::kRead, host::SysResult::Interrupted().error, c.file);
     host.stop_request = host::StopRequest::kBreak;
     host.stdout_bytes.clear();
     EXPECT_EQ(ExitOf(c.reading), 130) << c.what;

@@ -30,7 +30,7 @@ class HostWithDrives : public FakeHost {
   }
   host::SysResult CurrentDirectory(std::string&) override {
     ADD_FAILURE() << "the current directory of a drive is asked for by its letter";
-    return host::SysResult::Error(ENOENT);
+    return host::SysResult::Error(host::SystemError::OfThisSystem(ENOENT));
   }
 
   std::map<char, std::string> directories = {{'C', "/Users/me"}, {'D', "/work"}};

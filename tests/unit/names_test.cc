@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullPaths, ::testing::ValuesIn(UnitNameCases()),
 TEST(FullPath, CurrentDirectoryThatCannotBeHadIsDeviceUnavailable) {
   class NoDirectory : public FakeHost {
    public:
-    host::SysResult CurrentDirectory(std::string&) override { return host::SysResult::Error(ENOENT); }
+    host::SysResult CurrentDirectory(std::string&) override { return host::SysResult::Error(host::SystemError::OfThisSystem(ENOENT)); }
   } host;
   Console console{host};
   RunEnd end{host, console};

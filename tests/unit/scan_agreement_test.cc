@@ -216,14 +216,14 @@ class BadSpotHost : public FakeHost {
   host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
     int64_t offset = lseek(fd, 0, SEEK_CUR);
     if (Covers(offset, n)) {
-      if (offset == bad_) return host::SysResult::Error(EIO);
+      if (offset == bad_) return host::SysResult::Error(host::SystemError::Posix(EIO));
       n = static_cast<size_t>(bad_ - offset);
     }
     return FakeHost::ReadFile(fd, b, n);
   }
   host::SysResult ReadFileAt(int fd, int64_t o, uint8_t* b, size_t n) override {
     if (Covers(o, n)) {
-      if (o == bad_) return host::SysResult::Error(EIO);
+      if (o == bad_) return host::SysResult::Error(host::SystemError::Posix(EIO));
       n = static_cast<size_t>(bad_ - o);
     }
     return FakeHost::ReadFileAt(fd, o, b, n);

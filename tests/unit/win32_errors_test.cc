@@ -74,14 +74,14 @@ TEST(Win32Errors, MapAsTheirKindsForEachOperation) {
       {ERROR_DISK_FULL, Op::kWrite, true, kDeviceIoError},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorForSystemError(c.operation, static_cast<int>(c.system_error), c.character_device), c.error)
+    EXPECT_EQ(ErrorForSystemError(c.operation, host::SystemError::Win32(c.system_error), c.character_device), c.error)
         << "system error " << c.system_error << ", operation " << static_cast<int>(c.operation);
   }
 }
 
 TEST(Win32Errors, ANameTakenIsToBeLookedAtAgain) {
-  EXPECT_EQ(ClassifyRefusal(ERROR_FILE_EXISTS), RefusalKind::kExists);
-  EXPECT_EQ(ClassifyRefusal(ERROR_ALREADY_EXISTS), RefusalKind::kExists);
+  EXPECT_EQ(ClassifyRefusal(host::SystemError::Win32(ERROR_FILE_EXISTS)), RefusalKind::kExists);
+  EXPECT_EQ(ClassifyRefusal(host::SystemError::Win32(ERROR_ALREADY_EXISTS)), RefusalKind::kExists);
 }
 
 }  // namespace
