@@ -1,7 +1,8 @@
 // What a refusal by the system means, whatever the system's own numbering.
 //
 // Each host has its one table from its error numbers (errno on POSIX, GetLastError on
-// Windows) to these kinds; the runtime turns a kind into the tool's numbered error.
+// Windows) to these kinds; the runtime turns a kind, with the operation that met it, into the
+// tool's numbered error.
 #pragma once
 
 #include "host/host.h"

@@ -67,7 +67,7 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, ChannelMode 
 }
 
 // A descriptor the system opened by name: a disk file, or whatever else is not a regular file
-// (a character device, a FIFO), which is used as a character device.
+// (a character device, a FIFO), which is treated as a device.
 void Channels::AddOpenedFile(int channel, ChannelMode mode, int handle, FileOperation operation,
                              const ByteString& full_path) {
   host::FileInfo info;
@@ -81,13 +81,13 @@ void Channels::AddOpenedFile(int channel, ChannelMode mode, int handle, FileOper
     end_.RaiseError(kPathFileAccessError);
   }
   FileIdentity identity{info.device, info.inode};
-  bool character_device = info.type != host::FileType::kRegular;
-  if (!character_device && mode != ChannelMode::kReading) ClaimOutputFile(handle, full_path, identity);
-  if (character_device && mode == ChannelMode::kAppending) mode = ChannelMode::kWriting;
-  ChannelRecord& record = AddRecord(channel, mode, handle, Device::kNone, character_device, info.stream);
+  bool treated_as_device = info.type != host::FileType::kRegular;
+  if (!treated_as_device && mode != ChannelMode::kReading) ClaimOutputFile(handle, full_path, identity);
+  if (treated_as_device && mode == ChannelMode::kAppending) mode = ChannelMode::kWriting;
+  ChannelRecord& record = AddRecord(channel, mode, handle, Device::kNone, treated_as_device, info.stream);
   record.full_path = full_path;
   record.identity = identity;
-  record.zero_size_at_open = !character_device && info.size == 0;
+  record.zero_size_at_open = !treated_as_device && info.size == 0;
   if (record.mode == ChannelMode::kAppending) PlaceAppendPosition(record);
 }
 

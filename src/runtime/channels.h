@@ -84,7 +84,7 @@ class Channels final : public ChannelCloser {
  private:
   ChannelRecord& FindOpen(int channel);  // error 52 when it is not open
   void CheckNewChannel(std::string_view name, int channel);
-  ChannelRecord& AddRecord(int channel, ChannelMode mode, int handle, Device device, bool character_device,
+  ChannelRecord& AddRecord(int channel, ChannelMode mode, int handle, Device device, bool treated_as_device,
                            bool stream = false);
   void AddOpenedFile(int channel, ChannelMode mode, int handle, FileOperation operation,
                      const ByteString& full_path);
