@@ -1,8 +1,9 @@
 // The services of the operating system that the tool uses, behind one interface.
 //
 // Everything above this layer speaks in terms of these calls: standard streams, the display
-// (a grid of cells with a cursor), the keyboard, files and the process. `PosixHost` is the real
-// implementation; tests substitute their own to script a terminal or to make a call fail.
+// (a grid of cells with a cursor), the keyboard, files and the process. `PosixHost` and
+// `Win32Host` implement it on their systems; tests substitute their own to script a terminal
+// or to make a call fail.
 //
 // Failures are reported in `SysResult` as a `SystemError`, the system's own number with the
 // system it comes from; mapping them to the tool's numbered errors is the runtime's business,

@@ -742,14 +742,13 @@ std::optional<int> QuotaProcessors() {
 
 }  // namespace
 
-// The processors the process may run on: its affinity mask, and its control groups' CPU
-// quota; pread is safe from any number of threads.
-// Each write into the page cache that starts or ends inside a page makes the file system take
-// smaller pieces of memory around it, and the writes end at line ends: 128 KiB writes of a
-// frequent key's context lines cost a third more than writes of whole pages. Fewer, larger
-// writes leave fewer such edges.
+// At least 384 KiB. The writes end at line ends, and each one that starts or ends inside a page
+// makes the file system take smaller pieces of memory for the page cache around it: fewer,
+// larger writes leave fewer such edges (bench/README.md has the figures).
 size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
 
+// The processors the process may run on: its affinity mask, and its control groups' CPU
+// quota; pread is safe from any number of threads.
 int PosixHost::ConcurrentReaders() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);

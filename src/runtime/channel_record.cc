@@ -5,7 +5,8 @@
 namespace varno1 {
 namespace {
 
-// The system copies to and from a buffer that starts on a cache line several times faster.
+// Buffers start on a cache line, where the system copies to and from them fastest
+// (bench/README.md).
 constexpr std::align_val_t kBufferAlignment{64};
 
 }  // namespace
