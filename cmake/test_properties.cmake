@@ -48,17 +48,19 @@ foreach(limit ${TEST_LIMITS})
 endforeach()
 
 # Every discovered test sees its labels; those of a labelled file carry them, those named a limit
-# get it.
+# get it. A parameterised test discovered with its printed value is named
+# `Suite.Test/Case  # GetParam() = value` in CTest: it is looked up by the name before the value.
 string(CONFIGURE [=[
 foreach(test IN LISTS @TESTS_VARIABLE@)
+  string(REGEX REPLACE "  # GetParam\\(\\) = .*$" "" name "${test}")
   set_tests_properties("${test}" PROPERTIES
-    ENVIRONMENT_MODIFICATION "VARNO1_TEST_LABELS=set:${labels_of_${test}}")
-  if(DEFINED "labels_of_${test}")
-    string(REPLACE "," ";" labels "${labels_of_${test}}")
+    ENVIRONMENT_MODIFICATION "VARNO1_TEST_LABELS=set:${labels_of_${name}}")
+  if(DEFINED "labels_of_${name}")
+    string(REPLACE "," ";" labels "${labels_of_${name}}")
     set_tests_properties("${test}" PROPERTIES LABELS "${labels}")
   endif()
-  if(DEFINED "limit_of_${test}")
-    set_tests_properties("${test}" PROPERTIES TIMEOUT "${limit_of_${test}}")
+  if(DEFINED "limit_of_${name}")
+    set_tests_properties("${test}" PROPERTIES TIMEOUT "${limit_of_${name}}")
   endif()
 endforeach()
 ]=] apply @ONLY)

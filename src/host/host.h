@@ -74,6 +74,15 @@ struct WindowSize {
 
 enum class CursorShape { kHidden, kUnderline, kBlock };
 
+// Whether the run may draw on the display now. `regained`: it may again after a time it might
+// not (stopped, in the background, or not yet taken over): the display has been taken over
+// anew, and the cursor stands at the start of a fresh line on the last row of the text view,
+// below what the display showed before.
+struct DisplayHold {
+  bool held = false;
+  bool regained = false;
+};
+
 enum class FileType { kRegular, kDirectory, kOther };
 
 struct FileInfo {
@@ -173,9 +182,12 @@ class Host {
   virtual bool HasDisplay() = 0;
   virtual WindowSize DisplaySize() = 0;
   // Takes the display over for the run: no auto-wrap, rows 1..rows-1 scroll, cursor hidden.
+  // A host whose display can belong to another program for a time takes it when it may.
   virtual void BeginDisplay() = 0;
   // Puts back what BeginDisplay changed, leaving the text and the cursor where they stand.
   virtual void EndDisplay() = 0;
+  // Asked before drawing; the calls that draw do nothing while the display is not held.
+  virtual DisplayHold HoldDisplay() { return {HasDisplay(), false}; }
   virtual void ClearDisplay() = 0;                       // every cell, cursor to 1,1
   virtual void ClearRows(int first, int last) = 0;       // rows first..last blank
   virtual void PutCell(int row, int column, uint8_t byte) = 0;  // show one byte, no cursor model

@@ -12,14 +12,13 @@
 #include <sys/sysmacros.h>
 #endif
 #include <sys/uio.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -29,125 +28,11 @@
 namespace varno1::host {
 namespace {
 
-// What the signal handlers know of the terminal. The main thread writes a setting first and
-// the descriptor that makes a handler use it after, with a signal fence between, so that a
-// handler never reads a setting half written.
-volatile sig_atomic_t g_keyboard_fd = -1;  // the keyboard's settings are the run's
-struct termios g_keyboard_before;          // the settings found at the start of the run
-struct termios g_keyboard_run[2];          // the settings the run uses now: the one at...
-volatile sig_atomic_t g_keyboard_run_slot = 0;  // ...this index
-volatile sig_atomic_t g_display_fd = -1;        // the display is taken over
-char g_display_take[64];                        // the sequence that takes it over again
-volatile sig_atomic_t g_display_take_size = 0;
-
-// The stop request not yet taken: the signal behind it, 0 for none. A continue after a stop
-// is noted for the reader of keys, which then has the line redrawn.
-volatile sig_atomic_t g_stop_signal = 0;
-volatile sig_atomic_t g_resumed = 0;
-
 // A refusal in errno's numbering.
 SysResult Refused(int errno_value) { return SysResult::Error(SystemError::Posix(errno_value)); }
 
 // As the system's own limit on the links one name may pass through.
 constexpr int kMaxLinksFollowed = 40;
-
-constexpr char kDisplayReset[] = "\0337\033[r\0338\033[?7h\033[0 q\033[?25h";
-// The display taken over again after a stop: the cursor goes back where the tool left it.
-constexpr char kCursorBack[] = "\0338";
-
-void WriteFromHandler(int fd, const char* bytes, size_t size) {
-  ssize_t ignored = write(fd, bytes, size);
-  (void)ignored;  // a handler has no one to tell
-}
-
-// Async-signal-safe: the terminal as it was found.
-void PutTerminalBack() {
-  if (g_keyboard_fd >= 0) tcsetattr(g_keyboard_fd, TCSANOW, &g_keyboard_before);
-  if (g_display_fd >= 0) WriteFromHandler(g_display_fd, kDisplayReset, sizeof kDisplayReset - 1);
-}
-
-bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
-
-// Async-signal-safe: the terminal as the run uses it. Not from the background, where a change
-// of the terminal would stop the process again.
-void ReclaimTerminal() {
-  int keyboard = g_keyboard_fd;
-  if (keyboard >= 0 && InForeground(keyboard)) {
-    tcsetattr(keyboard, TCSANOW, &g_keyboard_run[g_keyboard_run_slot]);
-  }
-  int display = g_display_fd;
-  if (display >= 0 && InForeground(display)) {
-    WriteFromHandler(display, g_display_take, static_cast<size_t>(g_display_take_size));
-    WriteFromHandler(display, kCursorBack, sizeof kCursorBack - 1);
-  }
-}
-
-void NoteStopRequest(int signal_number) {
-  // An ending signal outranks the break; the first of either kind is kept.
-  if (g_stop_signal == 0 || (g_stop_signal == SIGINT && signal_number != SIGINT)) {
-    g_stop_signal = signal_number;
-  }
-}
-
-void SetDefaultAction(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
-
-void Unblock(int signal_number) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-// The signal again, with its default action.
-void RaiseByDefault(int signal_number) {
-  SetDefaultAction(signal_number);
-  Unblock(signal_number);
-  raise(signal_number);
-}
-
-void QuitProcess(int signal_number) {
-  PutTerminalBack();
-  RaiseByDefault(signal_number);
-}
-
-bool Handle(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting call returns, and the request is taken
-  return sigaction(signal_number, &action, nullptr) == 0;
-}
-
-// The process stops with the terminal put back; when it is continued, the handler of SIGCONT
-// has taken the terminal over again, and this one is in place for the next stop.
-void StopProcess(int signal_number) {
-  int saved_errno = errno;
-  PutTerminalBack();
-  RaiseByDefault(signal_number);  // stops here until continued
-  Handle(signal_number, StopProcess);
-  errno = saved_errno;
-}
-
-void ContinueProcess(int) {
-  int saved_errno = errno;
-  ReclaimTerminal();
-  g_resumed = 1;
-  errno = saved_errno;
-}
-
-bool Ignore(int signal_number) { return Handle(signal_number, SIG_IGN); }
-
-// A shell starts a command in the background with the keyboard's signals ignored, so that
-// they reach only the command in the foreground: such a signal stays ignored.
-bool IgnoredFromTheStart(int signal_number) {
-  struct sigaction found {};
-  return sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
-}
 
 void WriteAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
@@ -159,15 +44,10 @@ void WriteAll(int fd, const char* bytes, size_t size) {
   }
 }
 
-bool StopRequested() { return g_stop_signal != 0; }
+bool StopRequested() { return posix::StopRequested(); }
 
 // A call that a signal cut short: the stop request is taken, any other signal resumes it.
 bool TakesInterruption() { return errno == EINTR && StopRequested(); }
-
-// Set once a stop request is taken: the run is ending by a signal.
-bool g_stop_taken = false;
-
-bool Stopping() { return StopRequested() || g_stop_taken; }
 
 // A character device that is a printer: parallel ports and USB printers.
 bool IsPrinter(const struct stat& st) {
@@ -207,7 +87,7 @@ SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
   bool stop_seen = false;  // the run was found being stopped, before one of the writes
   bool dropping = false;   // from then on the stream drops what it has no room for
   while (done < size) {
-    if (!stop_seen && Stopping()) {
+    if (!stop_seen && posix::Stopping()) {
       stop_seen = true;
       dropping = StopWaitingForReader(fd);
     }
@@ -267,6 +147,20 @@ bool KeepsNoLocks(int error) {
   return error == EINVAL || error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// A standard descriptor closed at the start would be taken by the first file the tool opens,
+// which would then be read as the keyboard or written as the screen: each is opened on the null
+// device instead (reading for 0, writing for 1 and 2).
+void OpenClosedStandardDescriptors() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 std::string CursorPosition(int row, int column) {
   return "\033[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
@@ -274,6 +168,7 @@ std::string CursorPosition(int row, int column) {
 }  // namespace
 
 PosixHost::PosixHost(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   for (int i = 1; i < argc; ++i) {
     if (i > 1) command_tail_ += ' ';
     command_tail_ += argv[i];
@@ -298,25 +193,13 @@ std::optional<std::string> PosixHost::GetEnvironment(const char* name) {
   return std::string(value);
 }
 
-// Each handler that the system refuses leaves its signal as it was. Only when every signal
-// that can end or stop the run puts the terminal back is the terminal's echo switched off for
-// the run (a signal left to its default action would leave it off).
-void PosixHost::InstallSignalHandlers() {
-  bool guarded = Ignore(SIGPIPE);
-  // A file-size limit then shows as a short write (disk full), not as a killed process.
-  guarded = Ignore(SIGXFSZ) && guarded;
-  guarded = (IgnoredFromTheStart(SIGINT) || Handle(SIGINT, NoteStopRequest)) && guarded;
-  for (int signal_number : {SIGTERM, SIGHUP}) guarded = Handle(signal_number, NoteStopRequest) && guarded;
-  guarded = (IgnoredFromTheStart(SIGQUIT) || Handle(SIGQUIT, QuitProcess)) && guarded;
-  guarded = Handle(SIGTSTP, StopProcess) && guarded;
-  terminal_guarded_ = Handle(SIGCONT, ContinueProcess) && guarded;
-}
+// Only when every signal that can end or stop the run puts the terminal back is the terminal's
+// echo switched off for the run (a signal left to its default action would leave it off).
+void PosixHost::InstallSignalHandlers() { terminal_guarded_ = posix::InstallHandlers(); }
 
 StopRequest PosixHost::ConsumeStopRequest() {
-  int signal_number = g_stop_signal;
+  int signal_number = posix::TakeStopSignal();
   if (signal_number == 0) return StopRequest::kNone;
-  g_stop_signal = 0;
-  g_stop_taken = true;
   taken_signal_ = signal_number;
   return signal_number == SIGINT ? StopRequest::kBreak : StopRequest::kEnd;
 }
@@ -328,7 +211,7 @@ void PosixHost::ExitProcess(int code) {
 
 void PosixHost::ExitBySignal(int fallback_code) {
   Flush();
-  if (taken_signal_ != 0) RaiseByDefault(taken_signal_);
+  if (taken_signal_ != 0) posix::RaiseByDefault(taken_signal_);
   _exit(fallback_code);
 }
 
@@ -366,37 +249,57 @@ WindowSize PosixHost::DisplaySize() {
   return size;
 }
 
+// From the background the display is taken only once the run is brought to the foreground.
 void PosixHost::BeginDisplay() {
   if (display_fd_ < 0) return;
-  int rows = DisplaySize().rows;
-  display_taken_ = true;
-  std::string take = "\033[?7l\033[?25l\033[1;" + std::to_string(rows - 1) + "r";
-  size_t size = std::min(take.size(), sizeof g_display_take);
-  std::memcpy(g_display_take, take.data(), size);
-  g_display_take_size = static_cast<sig_atomic_t>(size);
-  std::atomic_signal_fence(std::memory_order_release);
-  g_display_fd = display_fd_;
-  Emit(display_fd_, take);
-  cursor_row_ = 0;
+  rows_ = DisplaySize().rows;
+  display_wanted_ = true;
+  if (posix::InForeground(display_fd_)) TakeDisplay(false);
 }
 
+// A display taken again may show anything, the cursor anywhere: two line ends with the
+// terminal's own scroll region leave at least two blank rows at the cursor, scrolling what
+// stood there up, and the fresh line is the text view's last, so that none of what the
+// display shows is written over and row H stays blank.
+void PosixHost::TakeDisplay(bool fresh_line) {
+  std::string take = fresh_line ? "\r\n\n" : "";
+  take += "\033[?7l\033[?25l\033[1;" + std::to_string(rows_ - 1) + "r";
+  cursor_row_ = 0;
+  display_in_force_ = true;
+  display_ever_taken_ = true;
+  posix::NoteDisplayTaken(display_fd_);
+  Emit(display_fd_, take);
+  if (fresh_line) MoveTerminalCursor(rows_ - 1, 1);
+}
+
+DisplayHold PosixHost::HoldDisplay() {
+  if (!display_wanted_ || !posix::InForeground(display_fd_)) return {};
+  bool lost = posix::TakeDisplayLost();
+  if (display_in_force_ && !lost) return {true, false};
+  TakeDisplay(true);
+  return {true, true};
+}
+
+bool PosixHost::Drawing() const { return display_in_force_ && !posix::DisplayLost(); }
+
 void PosixHost::EndDisplay() {
-  if (!display_taken_) return;
-  display_taken_ = false;
-  g_display_fd = -1;
-  std::atomic_signal_fence(std::memory_order_release);
-  Emit(display_fd_, kDisplayReset);
+  if (!display_wanted_) return;
+  display_wanted_ = false;
+  display_in_force_ = false;
+  posix::NoteDisplayTaken(-1);
+  if (display_ever_taken_ && posix::InForeground(display_fd_)) Emit(display_fd_, posix::kDisplayReset);
   Flush();
 }
 
 void PosixHost::ClearDisplay() {
-  if (display_fd_ < 0) return;
+  if (!Drawing()) return;
   Emit(display_fd_, "\033[H\033[2J");
   cursor_row_ = 1;
   cursor_column_ = 1;
 }
 
 void PosixHost::ClearRows(int first, int last) {
+  if (!Drawing()) return;
   for (int row = first; row <= last; ++row) {
     MoveTerminalCursor(row, 1);
     Emit(display_fd_, "\033[2K");
@@ -404,7 +307,7 @@ void PosixHost::ClearRows(int first, int last) {
 }
 
 void PosixHost::PutCell(int row, int column, uint8_t byte) {
-  if (display_fd_ < 0) return;
+  if (!Drawing()) return;
   MoveTerminalCursor(row, column);
   // A control byte never reaches the terminal raw, so that no text can drive it.
   char shown = (byte < 0x20 || byte == 0x7F) ? '?' : static_cast<char>(byte);
@@ -413,7 +316,7 @@ void PosixHost::PutCell(int row, int column, uint8_t byte) {
 }
 
 void PosixHost::MoveCursor(int row, int column) {
-  if (display_fd_ < 0) return;
+  if (!Drawing()) return;
   MoveTerminalCursor(row, column);
 }
 
@@ -425,14 +328,14 @@ void PosixHost::MoveTerminalCursor(int row, int column) {
 }
 
 void PosixHost::ScrollUp(int last_row) {
-  if (display_fd_ < 0) return;
+  if (!Drawing()) return;
   MoveTerminalCursor(last_row, 1);
   Emit(display_fd_, "\n");
   cursor_row_ = 0;
 }
 
 void PosixHost::SetCursorShape(CursorShape shape) {
-  if (display_fd_ < 0) return;
+  if (!Drawing()) return;
   switch (shape) {
     case CursorShape::kHidden:
       Emit(display_fd_, "\033[?25l");
@@ -448,58 +351,17 @@ void PosixHost::SetCursorShape(CursorShape shape) {
 
 void PosixHost::Beep() { WriteStdout("\a"); }
 
-// The settings of the run, derived from those found: echo off throughout, and while keys
-// are read no line editing, no signal keys, no flow control and no translation either.
-struct termios PosixHost::KeyboardSettings(KeyboardMode mode) const {
-  struct termios settings = saved_keyboard_;
-  if (mode == KeyboardMode::kAsFound) return settings;
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-  if (mode == KeyboardMode::kQuiet) return settings;
-  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN);
-  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-  settings.c_cc[VMIN] = 1;
-  settings.c_cc[VTIME] = 0;
-  return settings;
-}
-
-// The mode is noted only when the terminal took it. The handlers see the new settings before
-// they see that the keyboard is the run's.
+// The mode is noted only when the terminal took it, or will take it in the foreground.
 void PosixHost::SetKeyboardMode(KeyboardMode mode) {
-  if (!saved_keyboard_valid_ || mode == keyboard_mode_) return;
-  struct termios settings = KeyboardSettings(mode);
-  int slot = g_keyboard_run_slot;
-  g_keyboard_run[1 - slot] = settings;
-  std::atomic_signal_fence(std::memory_order_release);
-  g_keyboard_run_slot = 1 - slot;
-  if (tcsetattr(keyboard_fd_, TCSANOW, &settings) != 0) {
-    g_keyboard_run_slot = slot;  // still the settings in force
-    return;
-  }
-  keyboard_mode_ = mode;
-  if (mode == KeyboardMode::kAsFound) g_keyboard_fd = -1;
-}
-
-// The settings found are kept first, for every way back.
-void PosixHost::ClaimKeyboard() {
-  if (keyboard_fd_ < 0 || saved_keyboard_valid_) return;
-  if (tcgetattr(keyboard_fd_, &saved_keyboard_) != 0) return;
-  saved_keyboard_valid_ = true;
-  g_keyboard_before = saved_keyboard_;
-  g_keyboard_run[g_keyboard_run_slot] = saved_keyboard_;
-  std::atomic_signal_fence(std::memory_order_release);
-  g_keyboard_fd = keyboard_fd_;
+  if (keyboard_fd_ < 0 || mode == keyboard_mode_) return;
+  if (posix::SetKeyboardMode(keyboard_fd_, mode)) keyboard_mode_ = mode;
 }
 
 void PosixHost::QuietKeyboard() {
-  if (!terminal_guarded_) return;
-  ClaimKeyboard();
-  SetKeyboardMode(KeyboardMode::kQuiet);
+  if (terminal_guarded_) SetKeyboardMode(KeyboardMode::kQuiet);
 }
 
-void PosixHost::EnterRawMode() {
-  ClaimKeyboard();
-  SetKeyboardMode(KeyboardMode::kRaw);
-}
+void PosixHost::EnterRawMode() { SetKeyboardMode(KeyboardMode::kRaw); }
 
 void PosixHost::LeaveRawMode() {
   Flush();
@@ -512,18 +374,21 @@ void PosixHost::RestoreKeyboard() {
   SetKeyboardMode(KeyboardMode::kAsFound);
 }
 
+// From the background a key is waited for by reading: the terminal stops the process
+// (SIGTTIN) until it is brought to the foreground, as it stops any program reading it there,
+// and the continue then cuts the read short.
 int PosixHost::ReadKeyboardByte(int timeout_ms) {
   Flush();
   if (keyboard_fd_ < 0) return kKeyGone;
   struct pollfd pfd {keyboard_fd_, POLLIN, 0};
   for (;;) {
     if (StopRequested()) return kKeyInterrupted;
-    if (g_resumed != 0) {
-      g_resumed = 0;
-      cursor_row_ = 0;  // the terminal's cursor is where the tool's display put it back
+    if (posix::TakeResumed()) {
+      cursor_row_ = 0;
       return kKeyResumed;
     }
-    int ready = poll(&pfd, 1, timeout_ms);
+    bool waits_for_foreground = timeout_ms < 0 && !posix::InForeground(keyboard_fd_);
+    int ready = waits_for_foreground ? 1 : poll(&pfd, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return kKeyNone;
     if (ready < 0) return kKeyGone;
@@ -541,7 +406,7 @@ int PosixHost::ReadKey(int timeout_ms) {
 
 void PosixHost::FlushKeyboard() {
   decoder_.Reset();
-  if (keyboard_fd_ >= 0) tcflush(keyboard_fd_, TCIFLUSH);
+  if (keyboard_fd_ >= 0 && posix::InForeground(keyboard_fd_)) tcflush(keyboard_fd_, TCIFLUSH);
 }
 
 void PosixHost::Emit(int fd, std::string_view bytes) {
@@ -553,8 +418,11 @@ void PosixHost::Emit(int fd, std::string_view bytes) {
   if (pending_.size() >= 4096) Flush();
 }
 
+// A write to the display is marked, so that no handler writes in the middle of it.
 void PosixHost::Flush() {
   if (pending_.empty()) return;
+  std::optional<posix::TerminalWrite> marked;
+  if (pending_fd_ == display_fd_) marked.emplace();
   WriteAll(pending_fd_, pending_.data(), pending_.size());
   pending_.clear();
 }
@@ -648,7 +516,7 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
   // Once the run is being stopped the pieces go one by one, through the write that waits for no
   // reader.
   ssize_t n = 0;
-  while (!Stopping()) {
+  while (!posix::Stopping()) {
     n = writev(fd, vectors, static_cast<int>(pieces.size()));
     if (n >= 0 || errno != EINTR) break;
     n = 0;
@@ -757,6 +625,13 @@ int PosixHost::ConcurrentReaders() {
                        : static_cast<int>(std::thread::hardware_concurrency());
   if (std::optional<int> quota = QuotaProcessors()) processors = std::min(processors, *quota);
   return std::clamp(processors, 1, 1024);
+}
+
+// The thread starts with the handled signals blocked, so that their handlers run on the main
+// thread only.
+std::optional<std::thread> PosixHost::StartThread(std::function<void()> work) {
+  posix::HandledSignalsBlocked blocked;
+  return Host::StartThread(std::move(work));
 }
 
 SysResult PosixHost::SeekFile(int fd, int64_t offset, Whence whence) {

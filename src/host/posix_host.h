@@ -1,12 +1,11 @@
 // The host on Linux and other POSIX systems.
 #pragma once
 
-#include <termios.h>
-
 #include <string>
 
 #include "host/host.h"
 #include "host/key_decoder.h"
+#include "host/posix_signals.h"
 
 namespace varno1::host {
 
@@ -32,6 +31,7 @@ class PosixHost final : public Host {
   WindowSize DisplaySize() override;
   void BeginDisplay() override;
   void EndDisplay() override;
+  DisplayHold HoldDisplay() override;
   void ClearDisplay() override;
   void ClearRows(int first, int last) override;
   void PutCell(int row, int column, uint8_t byte) override;
@@ -56,6 +56,7 @@ class PosixHost final : public Host {
   SysResult LockFile(int fd) override;
   size_t DiskWriteBlock(size_t block) override;
   int ConcurrentReaders() override;
+  std::optional<std::thread> StartThread(std::function<void()> work) override;
   SysResult SeekFile(int fd, int64_t offset, Whence whence) override;
   SysResult CloseFile(int fd) override;
   SysResult RemoveFile(const std::string& path) override;
@@ -73,11 +74,11 @@ class PosixHost final : public Host {
   void ExitBySignal(int fallback_code) override;
 
  private:
-  enum class KeyboardMode { kAsFound, kQuiet, kRaw };
+  using KeyboardMode = posix::KeyboardMode;
 
-  struct termios KeyboardSettings(KeyboardMode mode) const;
-  void ClaimKeyboard();
   void SetKeyboardMode(KeyboardMode mode);
+  void TakeDisplay(bool fresh_line);
+  bool Drawing() const;
   SysResult OpenWaiting(const std::string& path, int flags);
   void Emit(int fd, std::string_view bytes);
   void Flush();
@@ -90,12 +91,13 @@ class PosixHost final : public Host {
   int keyboard_fd_ = -1;
   KeyDecoder decoder_;
   int width_ = 80;
-  bool display_taken_ = false;
+  int rows_ = 25;
+  bool display_wanted_ = false;    // BeginDisplay came and EndDisplay not yet
+  bool display_in_force_ = false;  // the run's display settings were sent (since lost, maybe)
+  bool display_ever_taken_ = false;
   bool terminal_guarded_ = false;  // every signal that ends or stops the run is handled
   int taken_signal_ = 0;  // the signal behind the stop request taken last
-  KeyboardMode keyboard_mode_ = KeyboardMode::kAsFound;
-  struct termios saved_keyboard_ {};  // as found at the start of the run
-  bool saved_keyboard_valid_ = false;
+  KeyboardMode keyboard_mode_ = KeyboardMode::kAsFound;  // asked for, in force in the foreground
   int pending_fd_ = -1;
   std::string pending_;
   int cursor_row_ = 0;  // where the terminal's cursor stands; 0 when not known

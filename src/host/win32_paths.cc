@@ -163,6 +163,9 @@ SysResult ListDirectoryEntries(const std::string& path, std::vector<std::string>
   pattern += L'*';
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  // A directory without "." and ".." (a drive's root) that holds nothing matches nothing: an
+  // empty listing, not a missing directory.
+  if (search == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return SysResult::Value(0);
   if (search == INVALID_HANDLE_VALUE) return LastError();
   do {
     names.push_back(Narrowed(found.cFileName));

@@ -20,11 +20,14 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
   if (name.parts.empty()) end_.RaiseError(kFileNotFound);
   const std::string& last = name.parts.back();
   if (!HasWildcard(last)) {
-    DeleteEntry(ResolveOnHost(host_, name.root, name.parts).path, name.full_path, only);
+    HostPath path = ResolveOnHost(host_, name.root, name.parts);
+    RaiseLookupFailure(path, FileOperation::kDelete);
+    DeleteEntry(path.path, name.full_path, only);
     return;
   }
   std::vector<std::string> directory_parts(name.parts.begin(), name.parts.end() - 1);
   HostPath directory = ResolveOnHost(host_, name.root, directory_parts);
+  RaiseLookupFailure(directory, FileOperation::kDelete);
   std::vector<std::string> entries;
   if (!host_.ListDirectory(directory.path, entries).ok()) end_.RaiseError(kFileNotFound);
   ByteString directory_full_path = name.full_path.substr(0, name.full_path.rfind('\\') + 1);

@@ -20,7 +20,7 @@ void Channels::OpenForReading(std::string_view name, int channel) {
   std::optional<DiskName> disk = InterpretNameToOpen(name, channel, ChannelMode::kReading);
   if (!disk) return;
   HostPath path = ResolveOnHost(host_, disk->root, disk->parts);
-  if (path.directory_missing) end_.RaiseError(kPathNotFound);
+  RaiseLookupFailure(path, FileOperation::kOpenForReading);
   host::SysResult opened = host_.OpenFile(path.path, host::Access::kRead);
   ActOnInterruption(opened);
   if (!opened.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kOpenForReading, opened.error, false));
@@ -34,9 +34,14 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
   // The output file can never be the open input file.
   if (records_.FindDiskFile(disk->full_path, nullptr) != nullptr) end_.RaiseError(kFileAlreadyOpen);
   HostPath path = ResolveOnHost(host_, disk->root, disk->parts);
-  if (path.directory_missing) end_.RaiseError(kPathNotFound);
+  RaiseLookupFailure(path, FileOperation::kOpenForAppending);
   int handle = OpenOutputFile(path.path);
   AddOpenedFile(channel, ChannelMode::kAppending, handle, FileOperation::kOpenForAppending, disk->full_path);
+}
+
+void Channels::RaiseLookupFailure(const HostPath& path, FileOperation operation) {
+  if (path.refusal.origin != host::ErrorOrigin::kNone) end_.RaiseError(ErrorForSystemError(operation, path.refusal, false));
+  if (path.directory_missing) end_.RaiseError(ErrorForRefusal(operation, host::ErrorKind::kPathNotFound, false));
 }
 
 // The device table: what each device word gives when the tool names it.
@@ -118,7 +123,9 @@ std::optional<FileIdentity> Channels::FifoNamed(std::string_view name) {
   if (!interpreted || interpreted->device != Device::kNone) return std::nullopt;
   HostPath path = ResolveOnHost(host_, interpreted->disk.root, interpreted->disk.parts);
   host::FileInfo info;
-  if (path.directory_missing || !host_.Status(path.path, info).ok() || !info.is_fifo) return std::nullopt;
+  if (path.directory_missing || path.refusal.origin != host::ErrorOrigin::kNone || !host_.Status(path.path, info).ok() || !info.is_fifo) {
+    return std::nullopt;
+  }
   return FileIdentity{info.device, info.inode};
 }
 

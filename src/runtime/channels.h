@@ -100,6 +100,9 @@ class Channels final : public ChannelCloser {
   // For a new channel: the disk file the name stands for, or nothing for a device word, whose
   // device is then open on the channel.
   std::optional<DiskName> InterpretNameToOpen(std::string_view name, int channel, ChannelMode mode);
+  // Ends the run when looking the name up on the host failed: the refusal met, or a missing
+  // directory on the path.
+  void RaiseLookupFailure(const HostPath& path, FileOperation operation);
   void OpenDevice(const InterpretedName& name, int channel, ChannelMode mode);
   int OpenOutputFile(const std::string& path);
   std::optional<int> OpenExistingOutputFile(const std::string& path);

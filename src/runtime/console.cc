@@ -3,6 +3,29 @@
 #include "host/control_bytes.h"
 
 namespace varno1 {
+namespace {
+
+// The bytes that the display table shows as a cell or gives a command effect; any other is
+// never sent to a terminal as it is.
+bool ShowsOnATerminal(uint8_t byte) {
+  switch (byte) {
+    case host::kBell:
+    case host::kTab:
+    case host::kLineFeed:
+    case host::kHomeByte:
+    case host::kFormFeed:
+    case host::kCarriageReturn:
+    case host::kCursorRight:
+    case host::kCursorLeft:
+    case host::kCursorUp:
+    case host::kCursorDown:
+      return true;
+    default:
+      return byte >= 0x20 && byte != host::kDeleteByte;
+  }
+}
+
+}  // namespace
 
 void Display::Start(int width, int height) {
   present_ = host_.HasDisplay();
@@ -11,10 +34,21 @@ void Display::Start(int width, int height) {
   if (present_) host_.BeginDisplay();
 }
 
+bool Display::Held() {
+  if (!present_) return false;
+  host::DisplayHold hold = host_.HoldDisplay();
+  if (hold.regained) {
+    row_ = last_row();
+    column_ = 1;
+    ++takes_;
+  }
+  return hold.held;
+}
+
 void Display::Clear() {
   row_ = 1;
   column_ = 1;
-  if (present_) host_.ClearDisplay();
+  if (Held()) host_.ClearDisplay();
 }
 
 void Display::WriteByte(uint8_t byte) {
@@ -35,7 +69,7 @@ void Display::WriteByte(uint8_t byte) {
       MoveTo(1, 1);
       return;
     case host::kFormFeed:
-      if (present_) host_.ClearRows(1, last_row());
+      if (Held()) host_.ClearRows(1, last_row());
       MoveTo(1, 1);
       return;
     case host::kCursorRight:
@@ -65,7 +99,7 @@ void Display::WriteByte(uint8_t byte) {
 
 void Display::ShowByte(uint8_t byte) {
   if (column_ > width_) LineEnd();
-  if (present_) host_.PutCell(row_, column_, byte);
+  if (Held()) host_.PutCell(row_, column_, byte);
   ++column_;
 }
 
@@ -73,7 +107,7 @@ void Display::LineEnd() {
   if (row_ < last_row()) {
     ++row_;
   } else {
-    if (present_) host_.ScrollUp(last_row());
+    if (Held()) host_.ScrollUp(last_row());
     ++scrolls_;
   }
   column_ = 1;
@@ -87,7 +121,7 @@ void Display::MoveTo(int row, int column) {
 }
 
 void Display::PlaceCursor() {
-  if (present_) host_.MoveCursor(row_, column_ > width_ ? width_ : column_);
+  if (Held()) host_.MoveCursor(row_, column_ > width_ ? width_ : column_);
 }
 
 void Console::Start() {
@@ -110,11 +144,19 @@ void Console::Finish() {
 
 void Console::ClearScreen() { display_.Clear(); }
 
-int Console::CurrentColumn() const {
-  return output_redirected_ ? column_counter_ : display_.column();
+int Console::CurrentColumn() const { return draws_on_display_ ? display_.column() : column_counter_; }
+
+// When that changes, the column counter starts again at a line's start, where the display or
+// the shell that had the terminal meanwhile left the cursor.
+bool Console::DrawsOnDisplay() {
+  bool draws = !output_redirected_ && display_.Held();
+  if (draws != draws_on_display_) column_counter_ = 1;
+  draws_on_display_ = draws;
+  return draws;
 }
 
 void Console::ApplyFitRule(size_t length) {
+  DrawsOnDisplay();
   int column = CurrentColumn();
   size_t room = static_cast<size_t>(width() - (column - 1));
   if (length > room && column != 1) WriteLineEnd();
@@ -134,11 +176,13 @@ void Console::WriteBytes(std::string_view text) {
   for (char c : text) WriteByte(static_cast<uint8_t>(c));
 }
 
+// Text meant for the display reaches the terminal as plain bytes, with a stand-in for the
+// bytes that could drive it.
 void Console::WriteByte(uint8_t byte) {
-  if (output_redirected_) {
-    WriteRedirectedByte(byte);
-  } else {
+  if (DrawsOnDisplay()) {
     display_.WriteByte(byte);
+  } else {
+    WriteRedirectedByte(output_redirected_ || ShowsOnATerminal(byte) ? byte : '?');
   }
 }
 

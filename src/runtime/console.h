@@ -1,6 +1,7 @@
 // The console's output side: clearing the screen and writing texts, either onto the display
 // (through the tool's own cursor model) or into redirected standard output (CR and LF as
-// CR LF, with a column counter for the fit rule).
+// CR LF, with a column counter for the fit rule). While the display is not the run's to draw
+// on, text for it goes to the terminal as to redirected output, as plain lines.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@ namespace varno1 {
 
 // The display as a grid of W columns and H rows, of which rows 1..H-1 are the text view and
 // row H stays blank. The cursor column runs from 1 to W+1: W+1 only right after a byte was
-// placed in column W.
+// placed in column W. The model goes on while the display is not the run's to draw on (the
+// run is in the background, say); nothing is drawn then.
 class Display {
  public:
   explicit Display(host::Host& host) : host_(host) {}
@@ -25,6 +27,11 @@ class Display {
   int column() const { return column_; }
   // How many times the text view has scrolled; lets a caller follow text it placed earlier.
   uint64_t scrolls() const { return scrolls_; }
+  // Whether the display may be drawn on now. One taken anew puts the cursor at the start of a
+  // fresh line, the text view's last row, and counts in takes(): what was drawn before is
+  // no longer where the model had it.
+  bool Held();
+  uint64_t takes() const { return takes_; }
 
   void Clear();
   // One byte by the display table: commands act, other bytes are shown at the cursor.
@@ -43,6 +50,7 @@ class Display {
   int row_ = 1;
   int column_ = 1;
   uint64_t scrolls_ = 0;
+  uint64_t takes_ = 0;
 };
 
 class Console {
@@ -75,6 +83,7 @@ class Console {
   int CurrentColumn() const;
 
  private:
+  bool DrawsOnDisplay();
   void ApplyFitRule(size_t length);
   void WriteRedirectedByte(uint8_t byte);
 
@@ -83,6 +92,7 @@ class Console {
   bool started_ = false;
   bool output_redirected_ = false;
   bool input_redirected_ = false;
+  bool draws_on_display_ = false;
   int column_counter_ = 1;
 };
 

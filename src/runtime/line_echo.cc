@@ -4,14 +4,34 @@
 
 namespace varno1 {
 
-LineEcho::LineEcho(Display& display)
-    : display_(display),
-      start_{display.row(), display.column()},
-      origin_(static_cast<int64_t>(display.row() - 1) * display.width() + display.column() - 1),
-      scrolls_at_start_(display.scrolls()) {
+LineEcho::LineEcho(Display& display, std::string_view lead) : display_(display), lead_(lead) {
+  Anchor(0);
   // Bytes shown need not move the host's cursor (a console's cells are written where they
   // stand): it is put where the line begins before the first key is waited for.
   display_.MoveTo(start_.row, start_.column);
+  FollowNewTake();
+}
+
+void LineEcho::Anchor(size_t lead) {
+  origin_ = static_cast<int64_t>(display_.row() - 1) * display_.width() + display_.column() - 1 +
+            static_cast<int64_t>(lead);
+  scrolls_at_start_ = display_.scrolls();
+  takes_ = display_.takes();
+  start_ = CellAt(0);
+}
+
+bool LineEcho::FollowNewTake() {
+  display_.Held();
+  if (display_.takes() == takes_) return false;
+  Anchor(lead_.size());
+  shown_.clear();
+  ShowLead();
+  return true;
+}
+
+void LineEcho::ShowLead() {
+  auto index = -static_cast<int64_t>(lead_.size());
+  for (char byte : lead_) ShowByteAt(index++, byte);
 }
 
 LineEcho::Cell LineEcho::CellAt(int64_t index) const {
@@ -50,6 +70,7 @@ void LineEcho::ShowByteAt(int64_t index, char byte) {
 }
 
 void LineEcho::Show(const ByteString& line, size_t position) {
+  FollowNewTake();
   MakeRoomFor(line.size());
   size_t same = 0;
   while (same < line.size() && same < shown_.size() && line[same] == shown_[same]) ++same;
@@ -61,9 +82,9 @@ void LineEcho::Show(const ByteString& line, size_t position) {
 }
 
 // The rest of the row the line ends in is blanked too: other text may stand there now.
-void LineEcho::Redraw(std::string_view lead, const ByteString& line, size_t position) {
-  auto index = -static_cast<int64_t>(lead.size());
-  for (char byte : lead) ShowByteAt(index++, byte);
+void LineEcho::Redraw(const ByteString& line, size_t position) {
+  if (!FollowNewTake()) ShowLead();
+  int64_t index = 0;
   for (char byte : line) ShowByteAt(index++, byte);
   while (CellAt(index).column != 1) ShowByteAt(index++, ' ');
   shown_ = line;

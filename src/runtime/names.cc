@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/critical_condition.h"
 #include "runtime/errors.h"
+#include "runtime/system_errors.h"
 
 namespace varno1 {
 namespace {
@@ -64,6 +66,22 @@ size_t SharedLeadingParts(const std::vector<std::string>& parts, const std::vect
     ++shared;
   }
   return shared;
+}
+
+enum class ListingRefusal { kDirectoryGone, kCannotLook, kNameAsWritten };
+
+ListingRefusal ClassifyListingRefusal(host::SystemError system_error) {
+  if (CriticalConditionError(system_error, false)) return ListingRefusal::kCannotLook;
+  switch (host::ClassifyError(system_error)) {
+    case host::ErrorKind::kNotFound:
+    case host::ErrorKind::kPathNotFound:
+      return ListingRefusal::kDirectoryGone;
+    case host::ErrorKind::kNoMemory:
+    case host::ErrorKind::kNoHandle:
+      return ListingRefusal::kCannotLook;
+    default:
+      return ListingRefusal::kNameAsWritten;
+  }
 }
 
 // "X:", or for the share that a current directory without a drive is on ("//srv/share"), the
@@ -215,11 +233,17 @@ HostPath ResolveOnHost(host::Host& host, std::string_view root, const std::vecto
     std::string entry = part;
     host::FileInfo info;
     if (!unmatched && !host.LinkStatus(result.path + "/" + part, info).ok()) {
-      entry = host.ListDirectory(directory, entries).ok() ? MatchEntry(entries, part) : std::string();
+      host::SysResult listed = host.ListDirectory(directory, entries);
+      ListingRefusal refusal = listed.ok() ? ListingRefusal::kNameAsWritten : ClassifyListingRefusal(listed.error);
+      if (!listed.ok() && refusal == ListingRefusal::kCannotLook) {
+        result.refusal = listed.error;
+        return result;
+      }
+      entry = listed.ok() ? MatchEntry(entries, part) : std::string();
       if (entry.empty()) {
         entry = part;
         unmatched = true;
-        if (i + 1 < parts.size()) result.directory_missing = true;
+        if (i + 1 < parts.size() || refusal == ListingRefusal::kDirectoryGone) result.directory_missing = true;
       }
     }
     result.path += "/" + entry;

@@ -67,10 +67,14 @@ class NameInterpreter {
 
 // Where a name's parts lead on the host, from the root of its drive, each part matched exactly
 // or else without regard to case (the first such entry in byte order). Parts that match nothing
-// are kept as written.
+// are kept as written. A directory whose listing the system refuses as not there (a link on the
+// path that leads nowhere) is missing; one it could not look through for want of memory or a
+// handle, or for a fault of the device, is that refusal; any other refusal keeps the part as
+// written, for the system's own answer when the name is used.
 struct HostPath {
   std::string path;              // "/dir/name", "D:/dir/name"; the root ends in "/"
-  bool directory_missing = false;  // a part before the last matches no entry
+  bool directory_missing = false;  // a part before the last matches no entry, or a directory is gone
+  host::SystemError refusal = {};  // the system's refusal that ended the lookup, if any
 
   // The host path of an entry of this directory.
   std::string Entry(std::string_view name) const;

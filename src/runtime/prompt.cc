@@ -43,14 +43,14 @@ ByteString EditLine(Console& console, RunEnd& end, std::string_view asked) {
   bool echo = EchoesLine(console);
   // Bytes from redirected input are not waited for, so the cursor stays hidden for them.
   bool waits_for_keys = echo && !console.InputRedirected();
-  LineEcho shown(console.display());
+  LineEcho shown(console.display(), asked);
   for (;;) {
     if (waits_for_keys) ShowWaitingCursor(console, editor);
     int key = ReadNextKey(console);
     if (waits_for_keys) console.host().SetCursorShape(host::CursorShape::kHidden);
     if (key == host::kKeyGone) end.RaiseError(kInputPastEndOfFile);
     if (key == host::kKeyResumed) {
-      if (echo) shown.Redraw(asked, editor.line(), editor.position());
+      if (echo) shown.Redraw(editor.line(), editor.position());
       continue;
     }
     if (key == host::kKeyInterrupted) {

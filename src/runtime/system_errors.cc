@@ -48,14 +48,14 @@ bool IsTransfer(FileOperation operation) {
          operation == FileOperation::kClose;
 }
 
-int ErrorForRefusal(FileOperation operation, ErrorKind kind, bool treated_as_device) {
+}  // namespace
+
+int ErrorForRefusal(FileOperation operation, host::ErrorKind kind, bool treated_as_device) {
   int error = RowFor(kind).by_operation[static_cast<int>(operation)];
   // A device that fails to move bytes is a device error, whatever it says.
   if (treated_as_device && IsTransfer(operation) && error != kOutOfMemory) return kDeviceIoError;
   return error;
 }
-
-}  // namespace
 
 int ErrorForSystemError(FileOperation operation, host::SystemError system_error, bool treated_as_device) {
   if (auto critical = CriticalConditionError(system_error, treated_as_device)) return *critical;

@@ -4,6 +4,7 @@
 // access denied, ...) and the operation that met it choose the number.
 #pragma once
 
+#include "host/error_kinds.h"
 #include "host/host.h"
 
 namespace varno1 {
@@ -19,6 +20,10 @@ enum class FileOperation {
   kDelete,
   kLock,  // the output file held against other writers
 };
+
+// The error number for a refusal of `operation` of this kind, not a critical condition, on a
+// disk file or a device.
+int ErrorForRefusal(FileOperation operation, host::ErrorKind kind, bool treated_as_device);
 
 // The error number for a refusal of `operation` by the system, on a disk file or a character
 // device: a critical condition's, or the one its kind (`host::ClassifyError`) and the

@@ -74,6 +74,7 @@ class MissingInput : public ::testing::TestWithParam<MissingCase> {};
 TEST_P(MissingInput, IsReportedAndNoOutputFileIsCreated) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");  // a file, where one case wants a directory
+  ASSERT_EQ(symlink("nowhere", dir.Path("dlink").c_str()), 0);
   ToolResult result = RunWith(dir, GetParam().in, "out.txt");
   EXPECT_EQ(result.exit_code, GetParam().exit_code);
   EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.find("4E00\r\n\r\n") + 8),
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingInput,
                          ::testing::Values(MissingCase{"File", "missing.txt", 53, "File not found"},
                                            MissingCase{"Directory", "nodir/in.txt", 76, "Path not found"},
                                            MissingCase{"DirectoryWithBackslash", "nodir\\in.txt", 76, "Path not found"},
-                                           MissingCase{"FileAsDirectory", "in.txt/x", 76, "Path not found"}),
+                                           MissingCase{"FileAsDirectory", "in.txt/x", 76, "Path not found"},
+                                           MissingCase{"DanglingLinkAsDirectory", "dlink/in.txt", 76, "Path not found"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(FileSteps, ReadOnlyOutputFileGives75EvenForTheSuperuser) {
@@ -99,14 +101,29 @@ TEST(FileSteps, ReadOnlyOutputFileGives75EvenForTheSuperuser) {
   EXPECT_EQ(dir.Read("out.txt"), "old");
 }
 
-TEST(FileSteps, OutputInAMissingDirectoryIsPathNotFound) {
+struct MissingDirectoryCase {
+  const char* what;
+  std::string out;
+  std::string not_made;  // what the run must not create
+};
+
+class OutputInAMissingDirectory : public ::testing::TestWithParam<MissingDirectoryCase> {};
+
+// A link that leads nowhere, where a directory of the path stands, is a missing directory too.
+TEST_P(OutputInAMissingDirectory, IsPathNotFound) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");
-  ToolResult result = RunWith(dir, "in.txt", "nodir/out.txt");
+  ASSERT_EQ(symlink("nowhere", dir.Path("dlink").c_str()), 0);
+  ToolResult result = RunWith(dir, "in.txt", GetParam().out);
   EXPECT_EQ(result.exit_code, 76);
-  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT NODIR/OUT.TXT 4E00") + Report("Path not found", kOpenOutput));
-  EXPECT_FALSE(dir.Exists("nodir"));
+  EXPECT_EQ(result.stdout_bytes, Banner("IN.TXT " + Capitals(GetParam().out) + " 4E00") + Report("Path not found", kOpenOutput));
+  EXPECT_FALSE(dir.Exists(GetParam().not_made));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputInAMissingDirectory,
+                         ::testing::Values(MissingDirectoryCase{"Directory", "nodir/out.txt", "nodir"},
+                                           MissingDirectoryCase{"DanglingLink", "dlink/x.txt", "nowhere"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Deleting the empty input removes the link it was named by, never the file behind it.
 TEST(FileSteps, EmptyInputNamedByALinkRemovesOnlyTheLink) {

@@ -129,6 +129,8 @@ StartedTool TempDir::Start(const ToolRun& run) const {
     if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(250);
     dup2(in, 0);
     dup2(out, 1);
+    if (run.stdin_closed) close(0);
+    if (run.stdout_closed) close(1);
     if (run.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit {static_cast<rlim_t>(run.file_size_limit), static_cast<rlim_t>(run.file_size_limit)};

@@ -25,6 +25,9 @@ struct ToolRun {
   // above and the captured file (a pipe, say); -1 for those.
   int stdin_fd = -1;
   int stdout_fd = -1;
+  // Standard input or output closed when the tool starts, as `<&-` and `>&-` leave them.
+  bool stdin_closed = false;
+  bool stdout_closed = false;
 };
 
 struct ToolResult {

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,15 @@ inline bool WaitFor(const std::function<bool()>& done,
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// The write end of the FIFO at `path`, once a reader has opened it (blocking from then on);
+// -1 when none came within `limit`.
+inline int OpenFifoWriter(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  int fd = -1;
+  WaitFor([&] { return (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0 || errno != ENXIO; }, limit);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 inline uintmax_t SizeOf(const std::string& path) {

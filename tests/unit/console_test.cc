@@ -197,6 +197,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"FromColumnOneNeverMoves", 0, 200, false}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
+// While the display is another program's, its text goes to the terminal as plain lines, with
+// a stand-in for the bytes that could drive it, and nothing is cleared. Once held again it is
+// drawn on from the start of a fresh line, the text view's last row.
+TEST_F(DisplayTest, LentDisplayGetsPlainLinesThenIsDrawnOnFromAFreshLine) {
+  console.WriteTextLine("top");
+  host.display_lent = true;
+  console.ClearScreen();
+  console.WriteTextLine("A\x1b" "B\tC");
+  EXPECT_EQ(host.stdout_bytes, "A?B\tC\r\n");
+  EXPECT_EQ(Row(1), Padded("top"));
+  host.display_lent = false;
+  host.display_regained = true;
+  console.WriteText("again");
+  EXPECT_EQ(Row(24), Padded("again"));
+  EXPECT_EQ(Cursor(), std::make_pair(24, 6));
+}
+
 TEST_F(DisplayTest, EmptyTextAfterAFullRowDoesNotEndTheLine) {
   console.WriteText(std::string(80, 'a'));
   console.WriteText("");

@@ -30,6 +30,10 @@ class FakeHost : public host::Host {
   bool stdin_is_terminal = false;
   bool stdout_is_terminal = false;
   bool has_display = false;
+  // The display belongs to another program for now (the run is in the background); once it is
+  // held again, `display_regained` has it taken anew at the next look.
+  bool display_lent = false;
+  bool display_regained = false;
   std::optional<host::FileInfo> stdout_file;  // what standard output writes to; none: closed
   host::WindowSize size{80, 25};
   std::string stdin_bytes;
@@ -73,6 +77,10 @@ class FakeHost : public host::Host {
     ClearDisplay();
   }
   void EndDisplay() override { display_taken = false; }
+  host::DisplayHold HoldDisplay() override {
+    if (!has_display || display_lent) return {};
+    return {true, std::exchange(display_regained, false)};
+  }
   void ClearDisplay() override {
     screen.assign(static_cast<size_t>(size.rows), std::string(static_cast<size_t>(size.columns), ' '));
     cursor_row = cursor_column = 1;

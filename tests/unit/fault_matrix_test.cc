@@ -91,9 +91,22 @@ constexpr int kNoRoom = ENOSPC;
 constexpr int kUnknownRefusal = EINVAL;
 #endif
 
-// Looking through a directory for a name written in other letters: when the listing cannot
-// be read, the name is taken as written, and the run goes on.
+// Looking through a directory for a name written in other letters, silently (is the output a
+// FIFO?): when the listing cannot be read, the name is taken as written, and the run goes on.
 constexpr Errors kGoesOn{};
+#ifndef _WIN32
+// The same for a name the run opens: a directory the system says is not there is a missing
+// path; no memory or handle to look with, or a fault of the device, is the opening's refusal;
+// any other refusal takes the name as written.
+//                                     NOENT  NOTDIR  ACCES  PERM  ISDIR  TXTBSY  AGAIN  MFILE  NFILE  NOMEM  NOSPC  DQUOT  FBIG  ROFS  NXIO  NODEV  NOMEDIUM  MEDIUMTYPE  TIMEDOUT  IO  INVAL
+constexpr Errors kListingForInput   = {76,    76,     53,    53,   53,    53,     53,    53,    53,    7,     53,    53,    53,   70,   68,   68,    71,       72,         57,       57, 53};
+constexpr Errors kListingForOutput  = {76,    76,     0,     0,    0,     0,      0,     75,    75,    7,     0,     0,     0,    70,   68,   68,    71,       72,         57,       57, 0};
+#else
+// The same for the output's name; the host gives no "file not found" for a listing (an empty
+// directory, a drive's root, is an empty listing).
+//                                     FILE  PATH  ACCESS SHARING LOCK  HANDLES MEMORY OUTOFMEM DISKFULL HDISKFULL WPROTECT BADUNIT DRIVE NOTREADY TIMEOUT CRC SEEK SECTOR RFAULT WFAULT GEN INVALID
+constexpr Errors kListingForOutput  = {76,   76,   0,     0,      0,    75,     7,     7,       0,       0,        70,      68,     68,   71,      57,     57, 57,  57,    57,    57,    57, 0};
+#endif
 // Without the current directory a relative name cannot be made into a full path.
 constexpr Errors kNoCurrentDirectory = [] {
   Errors errors{};
@@ -156,7 +169,7 @@ const Site kSites[] = {
     {"close: the input", Scenario::kAppend, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAll},
     {"open the output that is not there", Scenario::kCreate, FileCall::kOpen, "OUT.TXT", 1, &kOpenMissingOutput, Output::kAsBefore},
     {"look at the output's name", Scenario::kCreate, FileCall::kListDirectory, "", 1, &kGoesOn, Output::kAll},
-    {"look for the output's name", Scenario::kCreate, FileCall::kListDirectory, "", 2, &kGoesOn, Output::kAll},
+    {"look for the output's name", Scenario::kCreate, FileCall::kListDirectory, "", 2, &kListingForOutput, Output::kAsBefore},
     {"create the output", Scenario::kCreate, FileCall::kCreate, "OUT.TXT", 1, &kCreateOutput, Output::kAsBefore},
     {"close the new output", Scenario::kCreate, FileCall::kClose, "OUT.TXT", 1, &kTransfer, Output::kLeftEmpty},
     {"open the new output", Scenario::kCreate, FileCall::kOpen, "OUT.TXT", 2, &kReopenCreated, Output::kLeftEmpty},
@@ -460,14 +473,16 @@ TEST_F(FaultMatrix, TerminalFaultsEndAsTheyMust) {
 }
 
 // Names written in other letters than the files have are found by listing the directory.
-// When the listing cannot be read, the name is taken as written: the input is then not found,
-// and the output is a new file of that name beside the old one, which stays as it was. The
-// first listing is the look at the output's name for a FIFO, which then finds none.
-TEST_F(FaultMatrix, UnreadableListingsTakeTheNameAsWritten) {
+// When the listing cannot be read, the refusal decides (kListingForInput): a name taken as
+// written is then not found as the input, and as the output is a new file of that name beside
+// the old one, which stays as it was. The first listing is the look at the output's name for a
+// FIFO, which then finds none.
+TEST_F(FaultMatrix, UnreadableListingsEndTheRunOrTakeTheNameAsWritten) {
 #ifdef _WIN32
   GTEST_SKIP() << "the system finds names in other letters itself: no listing is read";
-#endif
-  for (int error : kSystemErrors) {
+#else
+  for (size_t e = 0; e < kSystemErrors.size(); ++e) {
+    int error = kSystemErrors[e];
     SCOPED_TRACE("system error " + std::to_string(error));
     for (int nth : {1, 2, 3}) {
       std::remove(dir_.Path("OUT.TXT").c_str());
@@ -492,15 +507,16 @@ TEST_F(FaultMatrix, UnreadableListingsTakeTheNameAsWritten) {
         continue;
       }
       EXPECT_EQ(dir_.Read("out.txt"), kOldOutput);
-      if (nth == 2) {
-        EXPECT_EQ(exit_code, kFileNotFound);
+      int expected = nth == 2 ? kListingForInput[e] : kListingForOutput[e];
+      EXPECT_EQ(exit_code, expected);
+      if (expected != 0) {
         EXPECT_FALSE(dir_.Exists("OUT.TXT"));
       } else {
-        EXPECT_EQ(exit_code, 0);
         EXPECT_EQ(dir_.Read("OUT.TXT"), ContextLines(kLines));
       }
     }
   }
+#endif
 }
 
 }  // namespace

@@ -283,6 +283,40 @@ TEST_F(TerminalPrompt, ContinuedEditorDrawsTheLineAgain) {
   EXPECT_EQ(host.Row(1), Padded(kAsked + "abc"));
 }
 
+// The background: the prompt goes out as plain bytes and nothing is drawn. The continue that
+// comes with the foreground has the display taken anew, and the prompt stands again at the
+// start of the fresh line it gives, the text view's last row.
+class ForegroundAtResumeHost : public WatchedHost {
+ public:
+  int ReadKey(int timeout_ms) override {
+    int key = WatchedHost::ReadKey(timeout_ms);
+    if (key == host::kKeyResumed) {
+      display_lent = false;
+      display_regained = true;
+    }
+    return key;
+  }
+};
+
+std::string Padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+TEST(PromptFromTheBackground, StandsAnewAtAFreshLineOnceInTheForeground) {
+  ForegroundAtResumeHost host;
+  host.stdin_is_terminal = true;
+  host.stdout_is_terminal = true;
+  host.has_display = true;
+  host.display_lent = true;
+  host.keys = {host::kKeyResumed, 'a', 'b', 13};
+  EXPECT_EQ(Ask(host).item, "ab");
+  EXPECT_EQ(host.stdout_bytes, kAsked);
+  EXPECT_EQ(host.Row(1), std::string(80, ' '));
+  // Enter's line end on the last row has scrolled the text view by one.
+  EXPECT_EQ(host.Row(23), Padded(kAsked + "ab"));
+}
+
 TEST_F(TerminalPrompt, ControlBytesAreShownAsOneCellEach) {
   Type("a\x01" "b\r");
   EXPECT_EQ(Ask(host).item, "a\x01" "b");
