@@ -47,7 +47,8 @@ void CheckHexPart(std::string_view part) {
 void CheckKey(const std::string& nei_ma) {
   testing::FakeHost host;
   Runtime runtime(host);
-  std::optional<testing::RunEnded> ended = testing::EndOf([&] { FUZZ_CHECK(SetKey(runtime, nei_ma).size() == 2); });
+  std::optional<testing::RunEnded> ended =
+      testing::EndOf([&] { FUZZ_CHECK(SetKey(runtime, nei_ma).size() == 2); });
   if (ended) FUZZ_CHECK(ended->exit_code == kIllegalFunctionCall || ended->exit_code == kTypeMismatch);
 }
 

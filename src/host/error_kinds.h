@@ -30,6 +30,6 @@ enum class ErrorKind {
 };
 
 // The kind of a refusal of this host's system; kOther for one of another system's numbering.
-ErrorKind ClassifyError(SystemError error);
+[[nodiscard]] ErrorKind ClassifyError(SystemError error);
 
 }  // namespace varno1::host

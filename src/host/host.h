@@ -231,8 +231,9 @@ class Host {
   virtual size_t DiskWriteBlock(size_t block) { return block; }
   // How many threads may read files at once through ReadFileAt.
   virtual int ConcurrentReaders() { return 1; }
-  // Runs `work` on a thread of its own; nothing when the system has no room for another.
-  virtual std::optional<std::thread> StartThread(std::function<void()> work);
+  // Runs `work` on a thread of its own; nothing when the system has no room for another. A thread
+  // dropped unjoined ends the process.
+  [[nodiscard]] virtual std::optional<std::thread> StartThread(std::function<void()> work);
   virtual SysResult SeekFile(int fd, int64_t offset, Whence whence) = 0;
   virtual SysResult CloseFile(int fd) = 0;
   virtual SysResult RemoveFile(const std::string& path) = 0;

@@ -40,7 +40,7 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
 }
 
 void Channels::RaiseLookupFailure(const HostPath& path, FileOperation operation) {
-  if (path.refusal.origin != host::ErrorOrigin::kNone) end_.RaiseError(ErrorForSystemError(operation, path.refusal, false));
+  if (path.refused()) end_.RaiseError(ErrorForSystemError(operation, path.refusal, false));
   if (path.directory_missing) end_.RaiseError(ErrorForRefusal(operation, host::ErrorKind::kPathNotFound, false));
 }
 
@@ -123,7 +123,7 @@ std::optional<FileIdentity> Channels::FifoNamed(std::string_view name) {
   if (!interpreted || interpreted->device != Device::kNone) return std::nullopt;
   HostPath path = ResolveOnHost(host_, interpreted->disk.root, interpreted->disk.parts);
   host::FileInfo info;
-  if (path.directory_missing || path.refusal.origin != host::ErrorOrigin::kNone || !host_.Status(path.path, info).ok() || !info.is_fifo) {
+  if (path.directory_missing || path.refused() || !host_.Status(path.path, info).ok() || !info.is_fifo) {
     return std::nullopt;
   }
   return FileIdentity{info.device, info.inode};

@@ -11,6 +11,7 @@ namespace varno1 {
 
 // The error for a refusal of the system that stands for a critical condition, or nothing when it
 // is an ordinary refusal.
-std::optional<int> CriticalConditionError(host::SystemError system_error, bool treated_as_device);
+[[nodiscard]] std::optional<int> CriticalConditionError(host::SystemError system_error,
+                                                     bool treated_as_device);
 
 }  // namespace varno1

@@ -76,6 +76,8 @@ struct HostPath {
   bool directory_missing = false;  // a part before the last matches no entry, or a directory is gone
   host::SystemError refusal = {};  // the system's refusal that ended the lookup, if any
 
+  bool refused() const { return refusal.origin != host::ErrorOrigin::kNone; }
+
   // The host path of an entry of this directory.
   std::string Entry(std::string_view name) const;
 };

@@ -23,11 +23,13 @@ enum class FileOperation {
 
 // The error number for a refusal of `operation` of this kind, not a critical condition, on a
 // disk file or a device.
-int ErrorForRefusal(FileOperation operation, host::ErrorKind kind, bool treated_as_device);
+[[nodiscard]] int ErrorForRefusal(FileOperation operation, host::ErrorKind kind,
+                                  bool treated_as_device);
 
 // The error number for a refusal of `operation` by the system, on a disk file or a character
 // device: a critical condition's, or the one its kind (`host::ClassifyError`) and the
 // operation choose.
-int ErrorForSystemError(FileOperation operation, host::SystemError system_error, bool treated_as_device);
+[[nodiscard]] int ErrorForSystemError(FileOperation operation, host::SystemError system_error,
+                                      bool treated_as_device);
 
 }  // namespace varno1
