@@ -3,6 +3,7 @@
 the page cache, and the table of one run written to bench/README.md.
 
     python3 bench/compare.py [--rounds N] [--size MB] [--no-readme] [--windows] [--baseline REV]
+                             [--kit]
 
 Builds the release tool, the corpus generator and the read floor (build-bench/), writes the
 corpora to a temporary folder (removed at the end), and runs, in alternation, `varno1 FILE
@@ -22,6 +23,11 @@ With `--baseline REV` it builds REV in a temporary worktree instead (removed at 
 each throughput row of the tool alternately with REV's binary and this tree's, checks that both
 wrote the same output, and prints both with their ratio; the table goes to bench/README.md under
 "Against an earlier commit", the rest of the file kept.
+
+With `--kit` it runs `varno1-kit check FILE CODE` alternately with one thread of the tool (on the
+first processor this process may use) on the large generated corpus, for the rare and the
+frequent key, with the peak memory of one more run of each; the table goes to bench/README.md
+under its own heading, the rest of the file kept.
 """
 import argparse
 import filecmp
@@ -41,6 +47,7 @@ MB = 1 << 20
 BUILD_JOBS = "4"
 BASELINE_HEADING = "## Against an earlier commit"
 WINDOWS_NUL_HEADING = "## The Windows build into NUL"
+KIT_HEADING = "## varno1-kit check against one thread of the tool"
 
 
 def build():
@@ -144,12 +151,21 @@ def windows_nul_rows(command, work, corpus, rounds):
     return lines, ratio
 
 
-def write_windows_nul_section(lines, ratio, rounds, load_before, load_after):
-    """The section of bench/README.md under WINDOWS_NUL_HEADING, made anew; the rest is kept."""
+def replace_section(heading, section):
+    """bench/README.md with `section`, which begins with `heading`, in place of the section under
+    that heading, or at the end when there is none; the rest is kept."""
     path = os.path.join(ROOT, "bench", "README.md")
     text = open(path).read()
-    head, _, rest = text.partition(WINDOWS_NUL_HEADING)
-    _, heading, after = rest.partition("\n## ")
+    head, _, rest = text.partition(heading)
+    _, found, after = rest.partition("\n## ")
+    if found:
+        section += "\n## " + after
+    with open(path, "w") as f:
+        f.write(head.rstrip("\n") + "\n\n" + section)
+
+
+def write_windows_nul_section(lines, ratio, rounds, load_before, load_after):
+    """The section of bench/README.md under WINDOWS_NUL_HEADING, made anew; the rest is kept."""
     section = f"""{WINDOWS_NUL_HEADING}
 
 `python3 bench/compare.py --windows` ends with these rows: `varno1.exe` under Wine on the 64 MB
@@ -162,10 +178,7 @@ console and the ports are, the same run into `NUL` took 57 s (1 January 2027).
 and {load_after:.1f} at the end; NUL against the file {ratio:.2f}:
 
 """ + "\n".join(lines) + "\n"
-    if heading:
-        section += "\n## " + after
-    with open(path, "w") as f:
-        f.write(head.rstrip("\n") + "\n\n" + section)
+    replace_section(WINDOWS_NUL_HEADING, section)
 
 
 def measure(tool, work, corpus, code, rounds):
@@ -275,6 +288,70 @@ the fastest and the slowest run; the ratio is of the medians (above 1 when this 
         f.write(head.rstrip("\n") + "\n\n" + section + ("\n" + after if after else ""))
 
 
+def kit_rows(tool, kit, generator, work, size_mb, rounds):
+    """`varno1-kit check FILE CODE` alternating with the tool on one processor, for the rare and
+    the frequent key of a generated corpus: a row each, with the ratio of the medians' times and
+    the peak memory of one more run of each."""
+    cpu = str(min(os.sched_getaffinity(0)))
+    size = size_mb * MB
+    corpus = os.path.join(work, "kit.txt")
+    keys = make_corpus(generator, corpus, size)
+    out = os.path.join(work, "OUT.TXT")
+    lines = [f"| key | `taskset -c {cpu} varno1` MB/s | `varno1-kit check` MB/s | kit / tool time "
+             "| peak memory tool / kit |", "|---|---|---|---|---|"]
+    for kind in ("rare", "frequent"):
+        code = keys[kind]
+        commands = {"tool": ["taskset", "-c", cpu, tool, corpus, "OUT.TXT", code],
+                    "kit": [kit, "check", corpus, code]}
+        times = {name: [] for name in commands}
+        for _ in range(rounds):
+            for name, args in commands.items():
+                if os.path.exists(out):
+                    os.remove(out)
+                os.sync()
+                subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)
+                times[name].append(timed(args, work))
+        peaks = {name: peak_kib(args, work) for name, args in commands.items()}
+        if os.path.exists(out):
+            os.remove(out)
+        ratio = statistics.median(times["kit"]) / statistics.median(times["tool"])
+        line = (f"| {kind} {code} | {figure(size, times['tool'])} | {figure(size, times['kit'])} | "
+                f"{ratio:.2f} | {peaks['tool'] / 1024:.1f} / {peaks['kit'] / 1024:.1f} MiB |")
+        lines.append(line)
+        print(line, flush=True)
+    return lines
+
+
+def write_kit_section(table, rounds, size, load_before, load_after):
+    """The kit's section of bench/README.md, made anew; the rest is kept."""
+    section = f"""{KIT_HEADING}
+
+`python3 bench/compare.py --kit --rounds {rounds} --size {size}`: `varno1-kit check FILE CODE`
+alternating with one thread of the tool, `taskset -c N varno1 FILE OUT.TXT CODE`, on the
+generated corpus of {size} MB, {rounds} rounds, medians in MB/s with the spread of the fastest
+and the slowest run; the ratio is of the medians' times (the kit is within its bound at 2 or
+less). {time.strftime('%Y-%m-%d')}, {len(os.sched_getaffinity(0))} processors open to the check,
+a load average of {load_before:.1f} at the start and {load_after:.1f} at the end:
+
+{table}
+
+The check reads the text in runs of whole lines, one for each processor the process may use (up
+to 8), on threads of their own, each reading the file at its own place in 1 MiB blocks and
+running the tool's scan engine over the same blocks to count the context lines it writes (the
+scan keeps nothing from line to line that changes what it writes; a line too long ends the
+count of the runs after it). Each line is read three ways: GBK and Big5 a run of sixteen bytes
+at a time while they are pairs of a lead whose every trail from 0x80 (GBK) or 0xA1 (Big5) up is
+valid, one character at a time elsewhere; UTF-8 sixteen positions at a time, the bytes in no
+valid sequence counted as those a reader of one scalar after another finds invalid. The
+frequent key costs a padded copy and the literal search of every line that holds it. Memory is the runs' blocks and line buffers, the same on any size of text.
+
+The check's threads share the processors with whatever else runs, the tool's one thread hardly
+does: on 3 January 2027, under `taskset -c 8-14` with other builds on those seven processors (a
+load average of 7 to 10), the rare key's ratio was 2.3 to 4.9 and the frequent key's 0.7 to 2.4.
+"""
+    replace_section(KIT_HEADING, section)
+
+
 def peak_memory_kib(tool, work, corpus, code):
     out = os.path.join(work, "OUT.TXT")
     result = subprocess.run(["/usr/bin/time", "-f", "%M", tool, corpus, "OUT.TXT", code], cwd=work,
@@ -294,13 +371,18 @@ def instructions_per_byte(tool, work, corpus, code):
     return int(match.group(1)) / os.path.getsize(corpus) if match else None
 
 
+def figure(size, times):
+    """MB/s of the median run, with the spread of the fastest and the slowest around it."""
+    med = statistics.median(times)
+    return f"{size / MB / med:,.0f} ({min(times) / med - 1:+.0%}/{max(times) / med - 1:+.0%})"
+
+
 def row(name, size, code, times, output):
     med = {tool: statistics.median(t) for tool, t in times.items()}
-    spread = {tool: (min(t) / med[tool] - 1, max(t) / med[tool] - 1) for tool, t in times.items()}
     mbs = {tool: size / MB / med[tool] for tool in med}
     cells = [name, code, f"{output / size:.2f}"]
     for tool in ("varno1", "grep -c -F", "cat"):
-        cells.append(f"{mbs[tool]:,.0f} ({spread[tool][0]:+.0%}/{spread[tool][1]:+.0%})")
+        cells.append(figure(size, times[tool]))
     cells.append(f"{mbs['varno1'] / mbs['grep -c -F']:.2f}")
     cells.append(f"{mbs['varno1'] / mbs['cat']:.2f}")
     return "| " + " | ".join(cells) + " |", mbs
@@ -491,10 +573,19 @@ def main():
                              "written), and the rows into NUL against a file (written)")
     parser.add_argument("--baseline", metavar="REV",
                         help="only the throughput rows, alternately with the tool built from REV")
+    parser.add_argument("--kit", action="store_true",
+                        help="only varno1-kit check against one thread of the tool")
     options = parser.parse_args()
     # Other work on the machine moves every figure: the load is noted with them.
     load = os.getloadavg()[0]
     tool, generator, read_floor = build()
+    if options.kit:
+        with tempfile.TemporaryDirectory(prefix="v1b", dir="/tmp") as work:
+            table = "\n".join(kit_rows(tool, os.path.join(BUILD, "varno1-kit"), generator, work,
+                                        options.size, options.rounds))
+        if not options.no_readme:
+            write_kit_section(table, options.rounds, options.size, load, os.getloadavg()[0])
+        return
     command = build_windows() if options.windows else [tool]
     large = options.size * MB
     lines = []

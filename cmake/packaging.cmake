@@ -1,34 +1,41 @@
 # Installing and packaging.
 #
-# `cmake --install` puts the tool and its manual page under a prefix. In the build directory,
+# `cmake --install` puts the tool, the kit and their manual pages under a prefix. In the build directory,
 # `cpack -G DEB` makes a Debian package: the tool linked dynamically with Debian's hardening
 # flags, stripped, the manual page, changelog and copyright as Debian's policy wants them;
-# `cpack -G TGZ` makes a portable archive: the static, stripped tool, the manual page, README.md
-# and LICENSE, for any Linux. Each package is made from its own install components (see
+# `cpack -G TGZ` makes a portable archive: the static, stripped tool, the kit (linked against
+# the system's C library, whose converters it uses, and its own C++ library), the manual pages,
+# README.md and LICENSE, for any Linux with glibc. Each package is made from its own install components (see
 # package_generators.cmake).
 set(VARNO1_MAINTAINER "varno1 maintainers <noreply@varno1.invalid>")
 set(VARNO1_PACKAGE_FILES ${PROJECT_BINARY_DIR}/package-files)
 
 # The default installation.
-install(TARGETS varno1 RUNTIME DESTINATION bin COMPONENT tool)
-install(FILES doc/varno1.1 DESTINATION share/man/man1 COMPONENT tool)
+install(TARGETS varno1 varno1-kit RUNTIME DESTINATION bin COMPONENT tool)
+install(FILES doc/varno1.1 doc/varno1-kit.1 DESTINATION share/man/man1 COMPONENT tool)
 
 # Each package carries its tool stripped. GNU strip first: llvm-strip cannot strip a static
 # glibc binary.
 find_program(VARNO1_STRIP NAMES strip llvm-strip REQUIRED)
-# Installs `target` as bin/varno1 of `component` and strips it; the arguments after the
-# component name what strip removes besides the symbols.
-function(varno1_install_stripped target component)
+# Installs `target` as bin/`name` of `component` and strips it; the arguments after the name
+# say what strip removes besides the symbols.
+function(varno1_install_stripped target component name)
   install(TARGETS ${target} RUNTIME DESTINATION bin COMPONENT ${component} EXCLUDE_FROM_ALL)
   list(JOIN ARGN " " options)
   install(CODE "execute_process(COMMAND \"${VARNO1_STRIP}\" ${options}
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/varno1\" COMMAND_ERROR_IS_FATAL ANY)"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${name}\" COMMAND_ERROR_IS_FATAL ANY)"
     COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
-# The portable archive.
-varno1_install_stripped(varno1 archive)
-install(FILES doc/varno1.1 DESTINATION share/man/man1 COMPONENT archive EXCLUDE_FROM_ALL)
+# The portable archive. Its kit carries the C++ library in itself.
+add_executable(varno1-kit_portable src/kit/main.cc)
+target_link_libraries(varno1-kit_portable PRIVATE varno1_kit)
+target_link_options(varno1-kit_portable PRIVATE -static-libstdc++ -static-libgcc)
+set_target_properties(varno1-kit_portable PROPERTIES
+  OUTPUT_NAME varno1-kit RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/portable)
+varno1_install_stripped(varno1 archive varno1)
+varno1_install_stripped(varno1-kit_portable archive varno1-kit)
+install(FILES doc/varno1.1 doc/varno1-kit.1 DESTINATION share/man/man1 COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES README.md LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 # The Debian package. Its documentation is compressed without names or timestamps, so that the
@@ -42,6 +49,7 @@ function(varno1_gzip_file source name)
     DEPENDS ${source} VERBATIM)
 endfunction()
 varno1_gzip_file(${PROJECT_SOURCE_DIR}/doc/varno1.1 varno1.1)
+varno1_gzip_file(${PROJECT_SOURCE_DIR}/doc/varno1-kit.1 varno1-kit.1)
 varno1_gzip_file(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 add_custom_command(OUTPUT ${VARNO1_PACKAGE_FILES}/copyright
   COMMAND ${CMAKE_COMMAND} -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
@@ -52,15 +60,18 @@ add_custom_command(OUTPUT ${VARNO1_PACKAGE_FILES}/copyright
           ${PROJECT_SOURCE_DIR}/cmake/debian_copyright.cmake
   VERBATIM)
 add_custom_target(varno1_package_files ALL DEPENDS
-  ${VARNO1_PACKAGE_FILES}/varno1.1.gz ${VARNO1_PACKAGE_FILES}/changelog.gz
+  ${VARNO1_PACKAGE_FILES}/varno1.1.gz ${VARNO1_PACKAGE_FILES}/varno1-kit.1.gz
+  ${VARNO1_PACKAGE_FILES}/changelog.gz
   ${VARNO1_PACKAGE_FILES}/copyright)
 
 # Stripped as Debian strips its executables: the symbols, and the compiler's notes with them.
-varno1_install_stripped(varno1_dynamic debian --remove-section=.comment --remove-section=.note)
+varno1_install_stripped(varno1_dynamic debian varno1 --remove-section=.comment --remove-section=.note)
+varno1_install_stripped(varno1-kit debian varno1-kit --remove-section=.comment --remove-section=.note)
 # Lintian's notes on the package, with the reasons.
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME varno1
   COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${VARNO1_PACKAGE_FILES}/varno1.1.gz DESTINATION share/man/man1
+install(FILES ${VARNO1_PACKAGE_FILES}/varno1.1.gz ${VARNO1_PACKAGE_FILES}/varno1-kit.1.gz
+  DESTINATION share/man/man1
   COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${VARNO1_PACKAGE_FILES}/changelog.gz ${VARNO1_PACKAGE_FILES}/copyright
   DESTINATION share/doc/varno1 COMPONENT debian EXCLUDE_FROM_ALL)
@@ -75,7 +86,10 @@ set(CPACK_PACKAGE_DESCRIPTION [=[
 varno1 reads a text whose characters take two bytes each (GB2312, GBK, Big5)
 and appends a keyword-in-context line for every aligned occurrence of one
 character to an output file, the character always in the same column.
-On a UTF-8 terminal, run it under luit to type the character at its prompt.]=])
+On a UTF-8 terminal, run it under luit to type the character at its prompt.
+varno1-kit checks a text before a run (line ends, encodings, marker lines,
+shifted characters, what a run for a code writes and skips) and gives the
+codes of characters.]=])
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 # Directories as Debian and every unpacking user expect them, whatever the umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varno1::host {
 
@@ -11,5 +12,13 @@ namespace varno1::host {
 // comma, semicolon or equals sign. The rest is kept as it stands, the byte that ended the name
 // and the blanks before the first argument included.
 std::string CommandTailAfterProgram(std::string_view command_line);
+
+}  // namespace varno1::host
+
+namespace varno1::host {
+
+// Windows: the arguments after the program's name as the wide command line holds them, each
+// in UTF-8, so that characters outside the system's code page come through whole.
+std::vector<std::string> WideArgumentsAsUtf8();
 
 }  // namespace varno1::host

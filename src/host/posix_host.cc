@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "host/cpu_quota.h"
+#include "host/processors.h"
 #include "host/serial_options.h"
 
 namespace varno1::host {
@@ -615,9 +616,7 @@ std::optional<int> QuotaProcessors() {
 // larger writes leave fewer such edges (bench/README.md has the figures).
 size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
 
-// The processors the process may run on: its affinity mask, and its control groups' CPU
-// quota; pread is safe from any number of threads.
-int PosixHost::ConcurrentReaders() {
+int UsableProcessors() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
@@ -626,6 +625,9 @@ int PosixHost::ConcurrentReaders() {
   if (std::optional<int> quota = QuotaProcessors()) processors = std::min(processors, *quota);
   return std::clamp(processors, 1, 1024);
 }
+
+// As many as the processors the process may run on: pread is safe from any number of threads.
+int PosixHost::ConcurrentReaders() { return UsableProcessors(); }
 
 // The thread starts with the handled signals blocked, so that their handlers run on the main
 // thread only.

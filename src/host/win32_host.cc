@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "host/command_line.h"
+#include "host/processors.h"
 #include "host/win32_control_handler.h"
 
 namespace varno1::host {
@@ -135,12 +136,14 @@ int Win32Host::ReadKey(int timeout_ms) {
 }
 
 // One reader for each processor the process may run on.
-int Win32Host::ConcurrentReaders() {
+int UsableProcessors() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
   if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 1;
   return std::popcount(static_cast<uint64_t>(process));
 }
+
+int Win32Host::ConcurrentReaders() { return UsableProcessors(); }
 
 SysResult Win32Host::StandardOutputStatus(FileInfo& info) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);

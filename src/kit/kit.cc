@@ -5,11 +5,23 @@
 #include <ostream>
 #include <string>
 
+#include "kit/check.h"
+#include "kit/code.h"
+#include "kit/count.h"
+#include "kit/sort.h"
+#include "kit/view.h"
+
 namespace varno1::kit {
 namespace {
 
 // The subcommands, in the order --help lists them.
-constexpr std::array<Subcommand, 0> kSubcommands{};
+constexpr std::array kSubcommands{
+    Subcommand{"check", "what the tool will meet in a text, and what a run for a code gives", RunCheck},
+    Subcommand{"code", "the codes of characters, and the characters of codes", RunCode},
+    Subcommand{"sort", "sort a concordance by the characters right or left of the key", RunSort},
+    Subcommand{"view", "show a concordance on the terminal, the key in one column", RunView},
+    Subcommand{"count", "count the neighbours of the key, or the hits per tag", RunCount},
+};
 
 void WriteUsage(std::ostream& stream) {
   stream << "Usage: varno1-kit SUBCOMMAND [ARGUMENTS]\n"

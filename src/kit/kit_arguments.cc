@@ -63,4 +63,13 @@ std::optional<host::DoubleByteEncoding> EncodingNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::string ReadEncoding(const KitArguments& arguments, host::DoubleByteEncoding& encoding) {
+  std::optional<std::string> name = arguments.Value("--encoding");
+  if (!name) return "";
+  std::optional<host::DoubleByteEncoding> named = EncodingNamed(*name);
+  if (!named) return "--encoding takes gbk or big5, not '" + *name + "'";
+  encoding = *named;
+  return "";
+}
+
 }  // namespace varno1::kit

@@ -39,4 +39,8 @@ class KitArguments {
 // `--encoding`'s value, in any case: "gbk" or "big5"; nothing for any other.
 std::optional<host::DoubleByteEncoding> EncodingNamed(std::string_view name);
 
+// Sets `encoding` to the one `--encoding` names, when it is given; returns the sentence for
+// standard error when it names none the kit knows, else an empty string.
+std::string ReadEncoding(const KitArguments& arguments, host::DoubleByteEncoding& encoding);
+
 }  // namespace varno1::kit

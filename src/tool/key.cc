@@ -1,9 +1,8 @@
 #include "tool/key.h"
 
-#include <optional>
 #include <string_view>
 
-#include "tool/hex.h"
+#include "parse/code.h"
 #include "tool/steps.h"
 #include "runtime/errors.h"
 #include "runtime/prompt.h"
@@ -13,30 +12,22 @@ namespace {
 
 constexpr std::string_view kKeyPrompt = "What character do you want to find";
 
-int ReadPart(RunEnd& end, std::string_view part, Step step) {
-  end.SetStep(step);
-  std::optional<int> value = ReadHexPart(part);
-  if (!value) end.RaiseError(kTypeMismatch);
-  return *value;
+Step StepOf(CodeStage stage) {
+  switch (stage) {
+    case CodeStage::kReadHighPart: return steps::kReadHighPart;
+    case CodeStage::kReadLowPart: return steps::kReadLowPart;
+    case CodeStage::kMakeHighByte: return steps::kMakeHighByte;
+    case CodeStage::kMakeLowByte: break;
+  }
+  return steps::kMakeLowByte;
 }
 
-char MakeByte(RunEnd& end, int value, Step step) {
-  end.SetStep(step);
-  if (value < 0 || value > 255) end.RaiseError(kIllegalFunctionCall);
-  return static_cast<char>(value);
-}
-
-// Both parts are read before either becomes a byte, so a type mismatch in the low part is
-// reported before a value out of range in the high part.
 ByteString KeyFromCode(RunEnd& end, std::string_view code) {
-  std::string_view high_part = code.substr(0, 2);
-  std::string_view low_part = code.size() < 2 ? code : code.substr(code.size() - 2);
-  int high_value = ReadPart(end, high_part, steps::kReadHighPart);
-  int low_value = ReadPart(end, low_part, steps::kReadLowPart);
-  ByteString key;
-  key += MakeByte(end, high_value, steps::kMakeHighByte);
-  key += MakeByte(end, low_value, steps::kMakeLowByte);
-  return key;
+  CodeReading reading = ReadCode(code);
+  end.SetStep(StepOf(reading.stage));
+  if (reading.refusal == CodeReading::Refusal::kTypeMismatch) end.RaiseError(kTypeMismatch);
+  if (reading.refusal == CodeReading::Refusal::kNotAByte) end.RaiseError(kIllegalFunctionCall);
+  return reading.key;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,14 +26,19 @@ std::string ReadWhole(const std::string& path) {
 
 KitResult RunKitBinary(const std::vector<std::string>& arguments, const std::string& stdin_bytes,
                        const std::string& directory) {
+  std::vector<std::string> command{VARNO1_KIT_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(command, stdin_bytes, directory);
+}
+
+KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_bytes,
+                     const std::string& directory) {
   char pattern[] = "/tmp/v1kXXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   std::string scratch = pattern;
   std::ofstream(scratch + "/in", std::ios::binary) << stdin_bytes;
 
-  std::vector<std::string> command{VARNO1_KIT_BINARY};
   if (std::string launcher = VARNO1_LAUNCHER; !launcher.empty()) command.insert(command.begin(), launcher);
-  command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -56,6 +62,11 @@ KitResult RunKitBinary(const std::vector<std::string>& arguments, const std::str
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadWhole(scratch + "/out");
   result.err = ReadWhole(scratch + "/err");
+  // The programs write before they end with 1; Wine's loader ends so, silent, when it could not
+  // start one. scripts/wine-tests reads this line.
+  if (!std::string(VARNO1_LAUNCHER).empty() && result.exit_code == 1 && result.out.empty() && result.err.empty()) {
+    std::cerr << "Wine did not start the tool: exit 1 and no output\n";
+  }
   std::error_code ignored;
   std::filesystem::remove_all(scratch, ignored);
   return result;

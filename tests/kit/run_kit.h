@@ -17,4 +17,14 @@ struct KitResult {
 KitResult RunKitBinary(const std::vector<std::string>& arguments, const std::string& stdin_bytes = "",
                        const std::string& directory = "");
 
+// Any program, its first word the binary, under the launcher the kit runs under (Wine).
+KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_bytes = "",
+                     const std::string& directory = "");
+
+// True when the programs run under Wine: their text is then in code page 936.
+inline bool UnderWine() { return std::string(VARNO1_LAUNCHER).size() != 0; }
+
+// Text the kit shows on the terminal: UTF-8 here, code page 936 under Wine.
+inline std::string Shown(const char* utf8, const char* gbk) { return UnderWine() ? gbk : utf8; }
+
 }  // namespace varno1::testing

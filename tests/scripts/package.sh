@@ -41,11 +41,15 @@ top=("$work"/unpacked/*)
 [ ${#top[@]} -eq 1 ] || fail "the archive does not unpack into one directory"
 top=${top[0]}
 (cd "$top" && find . -type f | sort) >"$work/archive.files"
-printf '%s\n' ./LICENSE ./README.md ./bin/varno1 ./share/man/man1/varno1.1 >"$work/archive.expected"
+printf '%s\n' ./LICENSE ./README.md ./bin/varno1 ./bin/varno1-kit ./share/man/man1/varno1-kit.1 \
+  ./share/man/man1/varno1.1 >"$work/archive.expected"
 diff "$work/archive.expected" "$work/archive.files" >&2 || fail "the archive holds other files"
 cmp -s "$top/LICENSE" "$source_dir/LICENSE" || fail "the archive's LICENSE is not the licence"
 ! is_dynamic "$top/bin/varno1" || fail "the archive's tool is linked dynamically"
 is_stripped "$top/bin/varno1" || fail "the archive's tool is not stripped"
+is_stripped "$top/bin/varno1-kit" || fail "the archive's kit is not stripped"
+! readelf -d "$top/bin/varno1-kit" | grep -q 'libstdc++' || fail "the archive's kit needs the system's C++ library"
+"$top/bin/varno1-kit" code --reverse D7D3 >/dev/null || fail "the archive's kit does not run"
 
 # Its tool, run from the unpacked tree on the sample, writes what the built tool writes.
 run_sample() {
@@ -79,6 +83,8 @@ cat "$work/lintian.out"
 
 dpkg-deb -x "$deb" "$work/deb"
 is_dynamic "$work/deb/usr/bin/varno1" || fail "the package's tool is not linked dynamically"
+[ -x "$work/deb/usr/bin/varno1-kit" ] || fail "the package holds no kit"
+[ -f "$work/deb/usr/share/man/man1/varno1-kit.1.gz" ] || fail "the package holds no manual page of the kit"
 version=$(dpkg-deb -f "$deb" Version)
 gzip -dc "$work/deb/usr/share/doc/varno1/changelog.gz" | head -n 1 |
   grep -qF "varno1 ($version) " || fail "the changelog does not begin with version $version"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every command the README shows runs as shown. A ```console block right after a line
 # `<!-- run -->` is a transcript: each line `$ COMMAND` is run with bash in one temporary
-# directory (holding a copy of samples/, and `varno1` on the PATH as the built binary), without a
+# directory (holding a copy of samples/, and `varno1` and `varno1-kit` on the PATH as built), without a
 # terminal, and what it prints (stdout and stderr, CR bytes removed, as a terminal shows them)
 # must equal the lines below it up to the next `$ ` line; trailing blanks do not count. A command
 # that exits non-zero must print its own status ($?). The blocks share the directory in README
@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/bin" "$work/run"
 ln -s "$binary" "$work/bin/varno1"
+ln -s "$3/varno1-kit" "$work/bin/varno1-kit"
 cp -R "$source_dir/samples" "$work/run/samples"
 
 commands=0 failures=0

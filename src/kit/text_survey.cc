@@ -1,0 +1,236 @@
+#include "kit/text_survey.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "kit/utf8.h"
+#include "scan/padded_line.h"
+
+namespace varno1::kit {
+namespace {
+
+constexpr size_t kShownMarkers = 3;
+constexpr size_t kUtf8Lookahead = 3;
+
+int IndexOf(host::DoubleByteEncoding encoding) {
+  return encoding == host::DoubleByteEncoding::kGbk ? kGbkIndex : kBig5Index;
+}
+
+}  // namespace
+
+void LineList::Add(uint64_t line, uint64_t times) {
+  if (times == 0) return;
+  count += times;
+  if (first.size() < kShown && (first.empty() || first.back() != line)) first.push_back(line);
+}
+
+void LineList::Join(const LineList& later, uint64_t lines_before) {
+  count += later.count;
+  for (uint64_t line : later.first) {
+    if (first.size() == kShown) break;
+    first.push_back(lines_before + line);
+  }
+}
+
+void KeyFindings::Join(const KeyFindings& later, uint64_t lines_before) {
+  written.Join(later.written, lines_before);
+  not_character.Join(later.not_character, lines_before);
+  skipped.Join(later.skipped, lines_before);
+  characters += later.characters;
+}
+
+void SurveyFindings::Join(const SurveyFindings& later) {
+  uint64_t before = lines;
+  lines += later.lines;
+  cr_lf.Join(later.cr_lf, before);
+  cr_only.Join(later.cr_only, before);
+  lf_only.Join(later.lf_only, before);
+  lfs += later.lfs;
+  nuls += later.nuls;
+  longest = std::max(longest, later.longest);
+  if (!too_long) {
+    key_scanned.Join(later.key_scanned, before);
+    if (later.too_long) too_long = LongLine{before + later.too_long->line, later.too_long->length};
+  }
+  markers.Join(later.markers, before);
+  for (const MarkerLine& marker : later.first_markers) {
+    if (first_markers.size() == kShownMarkers) break;
+    first_markers.push_back({before + marker.line, marker.tag});
+  }
+  for (int i = 0; i < kEncodings; ++i) {
+    invalid_lines[i].Join(later.invalid_lines[i], before);
+    invalid[i] += later.invalid[i];
+  }
+  shifted.Join(later.shifted, before);
+  key.Join(later.key, before);
+}
+
+TextSurvey::TextSurvey(host::DoubleByteEncoding encoding, std::string key)
+    : chosen_(IndexOf(encoding)),
+      validity_{PairValidity(host::DoubleByteTable(host::DoubleByteEncoding::kGbk)),
+                PairValidity(host::DoubleByteTable(host::DoubleByteEncoding::kBig5))},
+      key_(std::move(key)),
+      key_everywhere_(key_.find(' ') != std::string::npos),
+      padded_(new char[kMaxScannedLine + 2 * kMargin]) {}
+
+void TextSurvey::Piece(std::string_view content) {
+  if (offset_ == 0) first_bytes_.assign(content.substr(0, kTagSource + kTagLength));
+  ReadDoubleByte(kGbkIndex, content);
+  ReadDoubleByte(kBig5Index, content);
+  ReadUtf8(content);
+  offset_ += content.size();
+  last_piece_ = content;
+}
+
+void TextSurvey::EndLine(const LineFacts& facts) {
+  switch (facts.end) {
+    case LineEnd::kCrLf: findings_.cr_lf.Add(line_); break;
+    case LineEnd::kCr: findings_.cr_only.Add(line_); break;
+    case LineEnd::kNone: break;
+  }
+  if (facts.content_lfs != 0) findings_.lf_only.Add(line_);
+  findings_.lfs += facts.content_lfs;
+  findings_.nuls += facts.nuls;
+  findings_.longest = std::max(findings_.longest, facts.length);
+  if (facts.length > kMaxScannedLine && !findings_.too_long) {
+    findings_.too_long = LongLine{line_, facts.length};
+    findings_.key_scanned = findings_.key;
+  }
+  if (IsMarkerLine(first_bytes_)) {
+    findings_.markers.Add(line_);
+    if (findings_.first_markers.size() < kShownMarkers) {
+      std::string tag(kTagLength, ' ');
+      CopyTag(first_bytes_, tag.data());
+      findings_.first_markers.push_back({line_, tag});
+    }
+  }
+  EndDoubleByte(kGbkIndex);
+  EndDoubleByte(kBig5Index);
+  utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(utf8_held_.data()),
+                                    utf8_held_.size(), utf8_held_.size());
+  if (size_t invalid = facts.length - utf8_covered_; invalid != 0) {
+    findings_.invalid[kUtf8Index] += invalid;
+    findings_.invalid_lines[kUtf8Index].Add(line_);
+  }
+  if (!key_.empty() && facts.whole && facts.length <= kMaxScannedLine) SurveyKey(last_piece_);
+
+  ++findings_.lines;
+  ++line_;
+  offset_ = 0;
+  first_bytes_.clear();
+  utf8_covered_ = 0;
+  utf8_held_.clear();
+  last_piece_ = {};
+  characters_.clear();
+}
+
+SurveyFindings TextSurvey::TakeFindings() {
+  if (!findings_.too_long) findings_.key_scanned = findings_.key;
+  return std::move(findings_);
+}
+
+void TextSurvey::ReadDoubleByte(int index, std::string_view piece) {
+  DoubleByteLine& line = double_byte_[index];
+  const PairValidity& validity = validity_[index];
+  bool chosen = index == chosen_;
+  size_t at = 0;
+  if (line.held >= 0 && !piece.empty()) {
+    if (validity.Valid(static_cast<unsigned>(line.held), static_cast<unsigned char>(piece[0]))) {
+      line.shifted |= chosen && ((offset_ - 1) & 1) != 0;
+      at = 1;
+    } else {
+      ++line.invalid;
+    }
+    line.held = -1;
+  }
+  // The characters equal to a key of two bytes are noted in the chosen encoding's reading.
+  struct Reader {
+    std::string_view piece;
+    size_t base;
+    std::string_view key;  // empty when not noting
+    std::vector<size_t>& characters;
+    size_t invalid = 0;
+    bool shifted = false;
+
+    void Character(size_t offset, CharacterKind kind) {
+      if (kind == CharacterKind::kPair) {
+        shifted |= ((base + offset) & 1) != 0;
+        if (!key.empty() && piece.substr(offset, 2) == key) characters.push_back(base + offset);
+      }
+      invalid += kind == CharacterKind::kInvalid;
+    }
+    // The key's occurrences at the run's pair boundaries, found by searching the run.
+    void Pairs(size_t offset, size_t size) {
+      shifted |= ((base + offset) & 1) != 0;
+      if (key.empty()) return;
+      std::string_view run = piece.substr(offset, size);
+      for (size_t at = run.find(key); at != std::string_view::npos; at = run.find(key, at + 1)) {
+        if (at % 2 == 0) characters.push_back(base + offset + at);
+      }
+    }
+  };
+  bool noting = chosen && key_.size() == 2;
+  Reader reader{piece, offset_, noting ? std::string_view(key_) : std::string_view(), characters_};
+  size_t stopped = ReadCharacters(piece, at, validity, reader);
+  size_t invalid = reader.invalid;
+  bool shifted = reader.shifted;
+  if (stopped < piece.size()) line.held = static_cast<unsigned char>(piece[stopped]);
+  line.invalid += invalid;
+  line.shifted |= chosen && shifted;
+}
+
+void TextSurvey::EndDoubleByte(int index) {
+  DoubleByteLine& line = double_byte_[index];
+  if (line.held >= 0) ++line.invalid;
+  if (line.invalid != 0) {
+    findings_.invalid[index] += line.invalid;
+    findings_.invalid_lines[index].Add(line_);
+  }
+  if (line.shifted) findings_.shifted.Add(line_);
+  line = DoubleByteLine{};
+}
+
+void TextSurvey::ReadUtf8(std::string_view piece) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+  if (!utf8_held_.empty()) {
+    std::string joined = utf8_held_;
+    joined.append(piece.substr(0, kUtf8Lookahead));
+    utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(joined.data()),
+                                      utf8_held_.size(), joined.size());
+    // A sequence begun in the held bytes covers bytes of this piece: none of those starts one.
+    utf8_held_.clear();
+  }
+  size_t whole = piece.size() > kUtf8Lookahead ? piece.size() - kUtf8Lookahead : 0;
+  utf8_covered_ += Utf8CoveredBytes(bytes, whole, piece.size());
+  utf8_held_.assign(piece.substr(whole));
+}
+
+// The written occurrences by the scan's literal rule, against the characters equal to the key
+// when the line is read in the chosen encoding.
+void TextSurvey::SurveyKey(std::string_view line) {
+  if (!key_everywhere_ && line.find(key_) == std::string_view::npos) return;
+  written_.clear();
+  PadLine(line, padded_.get());
+  std::string_view padded(padded_.get(), line.size() + 2 * kMargin);
+  ForEachWrittenOccurrence(padded, key_, [&](size_t m) { written_.push_back(m - kFirstPosition); });
+  KeyFindings& key = findings_.key;
+  key.written.Add(line_, written_.size());
+  key.characters += characters_.size();
+  // Both lists are in increasing order.
+  size_t w = 0, c = 0;
+  uint64_t not_character = 0, skipped = 0;
+  while (w < written_.size() || c < characters_.size()) {
+    if (c == characters_.size() || (w < written_.size() && written_[w] < characters_[c])) {
+      ++not_character, ++w;
+    } else if (w == written_.size() || characters_[c] < written_[w]) {
+      ++skipped, ++c;
+    } else {
+      ++w, ++c;
+    }
+  }
+  if (not_character != 0) key.not_character.Add(line_, not_character);
+  if (skipped != 0) key.skipped.Add(line_, skipped);
+}
+
+}  // namespace varno1::kit

@@ -1,0 +1,113 @@
+// What a check finds in a run of whole lines of a text: line ends, lengths, marker lines, the
+// bytes invalid in each encoding, the lines a single-byte character shifts, and, with a key,
+// how its occurrences fare. Line numbers count from 1 at the run's first line; runs of one
+// text are surveyed apart and joined in order.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/character_table.h"
+#include "kit/double_byte_reading.h"
+#include "kit/line_cutter.h"
+
+namespace varno1::kit {
+
+// How many lines, and the first few of them.
+struct LineList {
+  static constexpr size_t kShown = 5;
+  uint64_t count = 0;
+  std::vector<uint64_t> first;
+
+  void Add(uint64_t line, uint64_t times = 1);
+  void Join(const LineList& later, uint64_t lines_before);
+};
+
+struct MarkerLine {
+  uint64_t line;
+  std::string tag;  // the four bytes the tool takes
+};
+
+struct LongLine {
+  uint64_t line;
+  size_t length;
+};
+
+// The occurrences of the key in the lines the tool scans.
+struct KeyFindings {
+  LineList written;        // context lines the scan rule writes
+  LineList not_character;  // of those, the ones whose bytes do not start a character
+  LineList skipped;        // characters equal to the key for which nothing is written
+  uint64_t characters = 0;
+
+  void Join(const KeyFindings& later, uint64_t lines_before);
+};
+
+enum EncodingIndex { kGbkIndex, kBig5Index, kUtf8Index, kEncodings };
+
+struct SurveyFindings {
+  uint64_t lines = 0;
+  LineList cr_lf, cr_only, lf_only;  // lf_only: lines holding a LF that ends nothing to the tool
+  uint64_t lfs = 0;
+  uint64_t nuls = 0;
+  size_t longest = 0;
+  std::optional<LongLine> too_long;  // the first line longer than the tool scans
+  LineList markers;
+  std::vector<MarkerLine> first_markers;
+  std::array<LineList, kEncodings> invalid_lines;  // lines with bytes invalid in the encoding
+  std::array<uint64_t, kEncodings> invalid = {};   // invalid bytes (UTF-8: bytes in no sequence)
+  LineList shifted;
+  KeyFindings key;         // in every line
+  KeyFindings key_scanned;  // in the lines before the first line too long
+
+  // The findings of the next run of lines after these.
+  void Join(const SurveyFindings& later);
+};
+
+// The survey of one run of lines, handed over by a LineCutter. `key`: empty for none.
+class TextSurvey final : public LineSink {
+ public:
+  TextSurvey(host::DoubleByteEncoding encoding, std::string key);
+  void Piece(std::string_view content) override;
+  void EndLine(const LineFacts& facts) override;
+  // The findings, once the last line has ended.
+  SurveyFindings TakeFindings();
+
+ private:
+  struct DoubleByteLine {
+    size_t invalid = 0;
+    bool shifted = false;
+    int held = -1;  // a byte from 0x80 up at a piece's end, waiting for the next piece
+  };
+
+  void ReadDoubleByte(int index, std::string_view piece);
+  void EndDoubleByte(int index);
+  void ReadUtf8(std::string_view piece);
+  void SurveyKey(std::string_view line);
+
+  int chosen_;
+  std::array<PairValidity, 2> validity_;
+  std::string key_;
+  bool key_everywhere_;  // a key with a space can meet the margin: every line is searched
+  SurveyFindings findings_;
+
+  // The line under way.
+  uint64_t line_ = 1;
+  size_t offset_ = 0;  // content bytes before this piece
+  std::string first_bytes_;
+  std::string_view last_piece_;
+  std::array<DoubleByteLine, 2> double_byte_;
+  size_t utf8_covered_ = 0;
+  std::string utf8_held_;  // the last bytes of a piece, whose sequences may go on
+  std::unique_ptr<char[]> padded_;
+  std::vector<size_t> written_;
+  std::vector<size_t> characters_;  // of the line under way: the characters equal to the key
+};
+
+}  // namespace varno1::kit
