@@ -30,7 +30,7 @@ class TemporaryDirectory {
 
   const std::string& path() const { return path_; }
   std::string Path(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
+  void Write(const std::string& name, std::string_view bytes) const {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out) throw std::runtime_error("cannot write " + name);
