@@ -1051,7 +1051,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   and runs up to 64 blocks ahead of the writer while its rooms last; the writer, once it has
   caught up, sleeps until the worker of the block it waits for is 32 of its blocks further on,
   and then writes them at one go. A worker that runs out of slots or rooms wakes the writer
-  and sleeps until half of them are free; no thread looks again on a timer. Before (a worker
+  and sleeps until half of them are free; no thread looks again on a timer. The threads wait on
+  phase words (a counter that each change moves on, with a condition variable to sleep on; a
+  change costs a system call only when a thread sleeps on the word). Before (a worker
   held its block's lines until the writer took them, and waited for a room lent by turns,
   looking again every 20 us to 1 ms), a key that occurs a few hundred times ran at a quarter of
   the speed of an absent one on all processors, and on four processors a key of 800,000 hits

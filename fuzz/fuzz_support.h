@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/temporary_directory.h"
 #include "unit/fake_host.h"
+#include "unit/whole_run.h"
 
 namespace varno1::fuzz {
 
@@ -27,32 +26,14 @@ namespace varno1::fuzz {
 
 // A short directory of the target's own for the whole fuzzing run; the tool is only ever
 // handed names inside it. Removed when the process ends normally.
-inline const std::string& ScratchDirectory() {
-  static const std::string directory = [] {
-    char pattern[] = "/tmp/v1fXXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    return std::string(pattern);
-  }();
-  static const bool removed_at_exit = [] { return std::atexit([] { std::filesystem::remove_all(directory); }) == 0; }();
-  (void)removed_at_exit;
+inline const testing::TemporaryDirectory& Scratch() {
+  static const testing::TemporaryDirectory directory("v1f");
   return directory;
 }
 
 // For a target whose runs name their files relative to the working directory: makes the
 // scratch directory the working directory. 0 when it could.
-inline int EnterScratchDirectory() { return chdir(ScratchDirectory().c_str()) == 0 ? 0 : 1; }
-
-// The name of a file in the scratch directory.
-inline std::string ScratchFile(const char* name) { return ScratchDirectory() + "/" + name; }
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline int EnterScratchDirectory() { return chdir(Scratch().path().c_str()) == 0 ? 0 : 1; }
 
 // The sizes reads come in, chosen by a byte of the input: whole, or small pieces of sizes that
 // put boundaries everywhere.
@@ -60,8 +41,6 @@ inline size_t PieceSize(uint8_t choice) {
   static constexpr size_t kPieces[] = {0, 1, 2, 3, 5, 8, 61, 509};
   return kPieces[choice % 8];
 }
-
-inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // Reads that return at most `piece` bytes, as the system may: lines, CR LF pairs and 0x1A
 // bytes then fall across every buffer boundary.

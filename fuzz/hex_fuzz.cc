@@ -47,12 +47,9 @@ void CheckHexPart(std::string_view part) {
 void CheckKey(const std::string& nei_ma) {
   testing::FakeHost host;
   Runtime runtime(host);
-  try {
-    ByteString key = SetKey(runtime, nei_ma);
-    FUZZ_CHECK(key.size() == 2);
-  } catch (const testing::RunEnded& ended) {
-    FUZZ_CHECK(ended.exit_code == kIllegalFunctionCall || ended.exit_code == kTypeMismatch);
-  }
+  std::optional<testing::RunEnded> ended =
+      testing::EndOf([&] { FUZZ_CHECK(SetKey(runtime, nei_ma).size() == 2); });
+  if (ended) FUZZ_CHECK(ended->exit_code == kIllegalFunctionCall || ended->exit_code == kTypeMismatch);
 }
 
 }  // namespace

@@ -29,16 +29,15 @@ void ReadLines(const std::string& file, size_t piece) {
   host.piece = piece;
   Runtime runtime(host);
   std::vector<std::string> lines;
-  try {
-    runtime.channels.OpenForReading(ScratchFile("IN"), kChannel);
+  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
+    runtime.channels.OpenForReading(Scratch().Path("IN"), kChannel);
     while (!runtime.channels.AtEndOfFile(kChannel)) {
       lines.push_back(runtime.channels.ReadLine(kChannel));
       CheckLine(lines.back());
     }
     FUZZ_CHECK(!expected.too_long);
-  } catch (const testing::RunEnded& ended) {
-    FUZZ_CHECK(expected.too_long && ended.exit_code == kIllegalFunctionCall);
-  }
+  });
+  if (ended) FUZZ_CHECK(expected.too_long && ended->exit_code == kIllegalFunctionCall);
   FUZZ_CHECK(lines == expected.lines);
 }
 
@@ -46,7 +45,7 @@ void ReadBlocks(const std::string& file, size_t piece) {
   PiecewiseHost host;
   host.piece = piece;
   Runtime runtime(host);
-  runtime.channels.OpenForReading(ScratchFile("IN"), kChannel);
+  runtime.channels.OpenForReading(Scratch().Path("IN"), kChannel);
   std::string bytes;
   for (std::string_view block; !(block = runtime.channels.ReadBlock(kChannel)).empty();) bytes += block;
   FUZZ_CHECK(bytes == model::FileData(file));
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   size_t piece = varno1::fuzz::PieceSize(data[0]);
   std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
-  varno1::fuzz::WriteFile(varno1::fuzz::ScratchFile("IN"), file);
+  varno1::fuzz::Scratch().Write("IN", file);
   varno1::fuzz::ReadLines(file, piece);
   varno1::fuzz::ReadBlocks(file, piece);
   return 0;

@@ -54,10 +54,8 @@ void CheckName(const std::string& name, NameUse use) {
   NameInterpreter names(host, runtime.end);
   InterpretedName interpreted;
   std::optional<InterpretedName> looked = names.Look(name, use);
-  try {
-    interpreted = names.Interpret(name, use);
-  } catch (const testing::RunEnded& ended) {
-    FUZZ_CHECK(ended.exit_code == kBadFileName || ended.exit_code == kDeviceUnavailable);
+  if (std::optional<testing::RunEnded> ended = testing::EndOf([&] { interpreted = names.Interpret(name, use); })) {
+    FUZZ_CHECK(ended->exit_code == kBadFileName || ended->exit_code == kDeviceUnavailable);
     FUZZ_CHECK(!looked);
     return;
   }
@@ -78,10 +76,10 @@ void CheckName(const std::string& name, NameUse use) {
   const ByteString& full_path = interpreted.disk.full_path;
   bool wildcard_last = full_path.find_first_of("*?", full_path.rfind('\\')) != std::string::npos;
   bool too_long_from_root = full_path.size() > kMaxFullPathLength;
-  try {
-    FUZZ_CHECK(names.Interpret(full_path, use).disk.full_path == full_path);
-  } catch (const testing::RunEnded& ended) {
-    FUZZ_CHECK(ended.exit_code == kBadFileName && (too_long_from_root || (use == NameUse::kOpening && wildcard_last)));
+  std::optional<testing::RunEnded> ended =
+      testing::EndOf([&] { FUZZ_CHECK(names.Interpret(full_path, use).disk.full_path == full_path); });
+  if (ended) {
+    FUZZ_CHECK(ended->exit_code == kBadFileName && (too_long_from_root || (use == NameUse::kOpening && wildcard_last)));
   }
 }
 

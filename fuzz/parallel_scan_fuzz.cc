@@ -22,24 +22,22 @@ namespace {
 void Run(const ParallelPlan& plan, const std::string& key, const std::string& input) {
   unlink("IN.TXT");
   unlink("OUT.TXT");
-  WriteFile("IN.TXT", input);
+  Scratch().Write("IN.TXT", input);
   testing::FakeHost host;
   int exit_code = -1;
   {
     Runtime runtime(host);
-    try {
+    exit_code = testing::ExitCodeOf([&] {
       runtime.channels.OpenForReading("IN.TXT", 1);
       runtime.channels.OpenForAppending("OUT.TXT", 2);
       WriteProgress(runtime);
       ScanInParallel(runtime, key, *runtime.channels.PositionedReading(1), plan);
       runtime.end.EndRun();
-    } catch (const testing::RunEnded& ended) {
-      exit_code = ended.exit_code;
-    }
+    });
   }
   model::Lines lines = model::SplitLines(model::FileData(input), model::kLongestScannedLine);
   FUZZ_CHECK(exit_code == (lines.too_long ? kIllegalFunctionCall : 0));
-  FUZZ_CHECK(ReadFile("OUT.TXT") == model::Joined(model::ContextLines(lines.lines, key)));
+  FUZZ_CHECK(Scratch().Read("OUT.TXT") == model::Joined(model::ContextLines(lines.lines, key)));
 }
 
 }  // namespace

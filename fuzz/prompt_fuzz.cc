@@ -104,12 +104,13 @@ void CheckPrompt(bool terminal, host::WindowSize size, const std::vector<int>& k
   }
   Runtime runtime(host);
   runtime.console.Start();
-  try {
+  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
     ByteString item = ReadPromptedInput(runtime.console, runtime.end, "What character do you want to find");
     FUZZ_CHECK(item.size() <= kMaxEditedLine);
     FUZZ_CHECK(!host.raw);
-  } catch (const testing::RunEnded& ended) {
-    FUZZ_CHECK(ended.exit_code == kInputPastEndOfFile || ended.exit_code == ExitCodeFor(kBreakCode));
+  });
+  if (ended) {
+    FUZZ_CHECK(ended->exit_code == kInputPastEndOfFile || ended->exit_code == ExitCodeFor(kBreakCode));
     FUZZ_CHECK(!host.raw && !host.display_taken);
   }
 }

@@ -77,8 +77,8 @@ void CheckContextLines(const std::vector<std::string>& lines, const std::string&
 void Run(const Scenario& s) {
   unlink("IN.TXT");
   unlink("OUT.TXT");
-  WriteFile("IN.TXT", s.input);
-  if (s.output_exists) WriteFile("OUT.TXT", s.old_output);
+  Scratch().Write("IN.TXT", s.input);
+  if (s.output_exists) Scratch().Write("OUT.TXT", s.old_output);
 
   class Host : public testing::FaultyHost {
    public:
@@ -88,29 +88,20 @@ void Run(const Scenario& s) {
     }
   } host;
   host.piece = s.piece;
-  host.command_tail = CommandTail(s);
   if (s.typed_key) host.stdin_bytes = s.key + "\r";
-  int exit_code = -1;
-  {
-    Runtime runtime(host);
-    try {
-      RunVarno1(runtime);
-    } catch (const testing::RunEnded& ended) {
-      exit_code = ended.exit_code;
-    }
-  }
+  int exit_code = testing::RunWholeTool(host, CommandTail(s));
   FUZZ_CHECK(host.open_descriptors().empty());
 
   if (s.input.empty()) {
-    FUZZ_CHECK(exit_code == 0 && !Exists("IN.TXT"));
-    FUZZ_CHECK(Exists("OUT.TXT") == s.output_exists && ReadFile("OUT.TXT") == s.old_output);
+    FUZZ_CHECK(exit_code == 0 && !Scratch().Exists("IN.TXT"));
+    FUZZ_CHECK(Scratch().Exists("OUT.TXT") == s.output_exists && Scratch().Read("OUT.TXT") == s.old_output);
     return;
   }
   model::Lines lines = model::SplitLines(model::FileData(s.input), model::kLongestScannedLine);
   FUZZ_CHECK(exit_code == (lines.too_long ? kIllegalFunctionCall : 0));
   std::vector<std::string> context = model::ContextLines(lines.lines, s.key);
   CheckContextLines(context, s.key);
-  std::string output = ReadFile("OUT.TXT");
+  std::string output = Scratch().Read("OUT.TXT");
   FUZZ_CHECK(output.size() >= s.old_output.size());
   FUZZ_CHECK(output == model::Appended(s.old_output, model::Joined(context)));
 }

@@ -1,8 +1,11 @@
 // What a refusal by the system means, whatever the system's own numbering.
 //
 // Each host has its one table from its error numbers (errno on POSIX, GetLastError on
-// Windows) to these kinds; the runtime turns a kind into the tool's numbered error.
+// Windows) to these kinds; the runtime turns a kind, with the operation that met it, into the
+// tool's numbered error.
 #pragma once
+
+#include "host/host.h"
 
 namespace varno1::host {
 
@@ -26,7 +29,7 @@ enum class ErrorKind {
   kOther,
 };
 
-// The kind of one of this host's error numbers.
-ErrorKind ClassifyError(int system_error);
+// The kind of a refusal of this host's system; kOther for one of another system's numbering.
+[[nodiscard]] ErrorKind ClassifyError(SystemError error);
 
 }  // namespace varno1::host

@@ -1,11 +1,13 @@
 // The services of the operating system that the tool uses, behind one interface.
 //
 // Everything above this layer speaks in terms of these calls: standard streams, the display
-// (a grid of cells with a cursor), the keyboard, files and the process. `PosixHost` is the real
-// implementation; tests substitute their own to script a terminal or to make a call fail.
+// (a grid of cells with a cursor), the keyboard, files and the process. `PosixHost` and
+// `Win32Host` implement it on their systems; tests substitute their own to script a terminal
+// or to make a call fail.
 //
-// Failures are reported as the host's error number (errno on POSIX) in `SysResult`; mapping
-// them to the tool's numbered errors is the runtime's business, in one table.
+// Failures are reported in `SysResult` as a `SystemError`, the system's own number with the
+// system it comes from; mapping them to the tool's numbered errors is the runtime's business,
+// in one table.
 #pragma once
 
 #include <cstddef>
@@ -21,20 +23,48 @@
 
 namespace varno1::host {
 
-// What a system call gave: a value (a count, a position, a descriptor) or a refusal.
-struct SysResult {
-  int64_t value = 0;
-  int error = 0;  // 0 when the call succeeded
+// The system whose numbering a refusal is in.
+enum class ErrorOrigin : uint8_t {
+  kNone,         // no refusal: the call succeeded
+  kStopRequest,  // no refusal either: a stop request cut the call short
+  kPosix,        // an errno value
+  kWin32,        // a GetLastError value
+};
 
-  bool ok() const { return error == 0; }
+// A refusal by the system, in the numbering of the system it comes from. Each host's table
+// (`ClassifyError`) reads only its own system's numbers.
+struct SystemError {
+  ErrorOrigin origin = ErrorOrigin::kNone;
+  int number = 0;
+
+  static constexpr SystemError Posix(int errno_value) { return {ErrorOrigin::kPosix, errno_value}; }
+  static constexpr SystemError Win32(uint32_t last_error) {
+    return {ErrorOrigin::kWin32, static_cast<int>(last_error)};
+  }
+  // A number of the system this build runs on, where only the number travelled (the scan
+  // carries a failed read's number without the host's types).
+  static constexpr SystemError OfThisSystem(int number) {
+#ifdef _WIN32
+    return Win32(static_cast<uint32_t>(number));
+#else
+    return Posix(number);
+#endif
+  }
+  friend constexpr bool operator==(const SystemError&, const SystemError&) = default;
+};
+
+// What a system call gave: a value (a count, a position, a descriptor) or a refusal.
+struct [[nodiscard]] SysResult {
+  int64_t value = 0;
+  SystemError error;  // of origin kNone when the call succeeded
+
+  bool ok() const { return error.origin == ErrorOrigin::kNone; }
   // A call that a stop request (`Host::ConsumeStopRequest`) cut short: no refusal of the system, so
   // it is never mapped to an error number; the caller ends the run as the request says.
-  bool interrupted() const { return error == kInterruptedCall; }
-  static SysResult Value(int64_t v) { return {v, 0}; }
-  static SysResult Error(int e) { return {-1, e}; }
-  static SysResult Interrupted() { return {-1, kInterruptedCall}; }
-
-  static constexpr int kInterruptedCall = -1;  // never a system error number
+  bool interrupted() const { return error.origin == ErrorOrigin::kStopRequest; }
+  static SysResult Value(int64_t v) { return {v, {}}; }
+  static SysResult Error(SystemError e) { return {-1, e}; }
+  static SysResult Interrupted() { return {-1, {ErrorOrigin::kStopRequest, 0}}; }
 };
 
 struct WindowSize {
@@ -201,8 +231,9 @@ class Host {
   virtual size_t DiskWriteBlock(size_t block) { return block; }
   // How many threads may read files at once through ReadFileAt.
   virtual int ConcurrentReaders() { return 1; }
-  // Runs `work` on a thread of its own; nothing when the system has no room for another.
-  virtual std::optional<std::thread> StartThread(std::function<void()> work);
+  // Runs `work` on a thread of its own; nothing when the system has no room for another. A thread
+  // dropped unjoined ends the process.
+  [[nodiscard]] virtual std::optional<std::thread> StartThread(std::function<void()> work);
   virtual SysResult SeekFile(int fd, int64_t offset, Whence whence) = 0;
   virtual SysResult CloseFile(int fd) = 0;
   virtual SysResult RemoveFile(const std::string& path) = 0;

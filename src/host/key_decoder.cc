@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "host/control_bytes.h"
+
 namespace varno1::host {
 namespace {
 
-constexpr int kEsc = 27;
 // The parameters of every sequence the decoder knows are shorter than this.
 constexpr size_t kMaxParameters = 16;
 
@@ -81,20 +82,20 @@ int KeyDecoder::ReadByte(const ByteReader& read, int timeout_ms) {
 
 int KeyDecoder::Next(const ByteReader& read, int timeout_ms) {
   int byte = ReadByte(read, timeout_ms);
-  if (byte == 127) return 8;  // the Backspace key of most terminals
-  if (byte != kEsc) return byte;
+  if (byte == kDeleteByte) return kBackspace;
+  if (byte != kEscape) return byte;
   return DecodeEscape(read);
 }
 
 int KeyDecoder::DecodeEscape(const ByteReader& read) {
   int next = read(kEscapeDelayMs);
-  if (next < 0) return kEsc;  // nothing followed: the Esc key
+  if (next < 0) return kEscape;  // nothing followed: the Esc key
   if (next == '[') return DecodeControlSequence(read);
   if (next == 'O') return DecodeSingleShift(read);
   if (IsLetter(next)) return kKeyAltLetter;
-  if (next == kEsc || next < 0x20) {
+  if (next == kEscape || next < 0x20) {
     pending_ = next;  // Esc, then another key typed quickly
-    return kEsc;
+    return kEscape;
   }
   return kKeyUnknown;  // Alt with a key that is not a letter
 }

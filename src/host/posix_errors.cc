@@ -4,8 +4,9 @@
 
 namespace varno1::host {
 
-ErrorKind ClassifyError(int system_error) {
-  switch (system_error) {
+ErrorKind ClassifyError(SystemError error) {
+  if (error.origin != ErrorOrigin::kPosix) return ErrorKind::kOther;
+  switch (error.number) {
     case ENOENT:
       return ErrorKind::kNotFound;
     case ENOTDIR:

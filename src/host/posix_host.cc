@@ -29,6 +29,9 @@
 namespace varno1::host {
 namespace {
 
+// A refusal in errno's numbering.
+SysResult Refused(int errno_value) { return SysResult::Error(SystemError::Posix(errno_value)); }
+
 // As the system's own limit on the links one name may pass through.
 constexpr int kMaxLinksFollowed = 40;
 
@@ -92,7 +95,7 @@ SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
     ssize_t n = write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && dropping) return SysResult::Value(static_cast<int64_t>(size));
-    if (n < 0 && done == 0) return SysResult::Error(errno);
+    if (n < 0 && done == 0) return Refused(errno);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
@@ -100,7 +103,7 @@ SysResult WriteWhole(int fd, const uint8_t* bytes, size_t size) {
 }
 
 SysResult FromCall(int64_t result) {
-  return result < 0 ? SysResult::Error(errno) : SysResult::Value(result);
+  return result < 0 ? Refused(errno) : SysResult::Value(result);
 }
 
 void FillInfo(const struct stat& st, FileInfo& info) {
@@ -439,12 +442,12 @@ SysResult PosixHost::OpenFile(const std::string& path, Access access) {
     return opened;
   }
   int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return SysResult::Error(errno);
+  if (fd < 0) return Refused(errno);
   int status = fcntl(fd, F_GETFL);
   if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
     int error = errno;
     close(fd);
-    return SysResult::Error(error);
+    return Refused(error);
   }
   return SysResult::Value(fd);
 }
@@ -455,7 +458,7 @@ SysResult PosixHost::OpenWaiting(const std::string& path, int flags) {
     int fd = open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return SysResult::Value(fd);
     if (TakesInterruption()) return SysResult::Interrupted();
-    if (errno != EINTR) return SysResult::Error(errno);
+    if (errno != EINTR) return Refused(errno);
   }
 }
 
@@ -466,16 +469,16 @@ SysResult PosixHost::CreateFile(const std::string& path) {
   for (int links = 0; links <= kMaxLinksFollowed; ++links) {
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd >= 0) return SysResult::Value(fd);
-    if (errno != EEXIST) return SysResult::Error(errno);
+    if (errno != EEXIST) return Refused(errno);
     struct stat st {};
-    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return SysResult::Error(EEXIST);
-    if (stat(name.c_str(), &st) == 0 || errno != ENOENT) return SysResult::Error(EEXIST);
+    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Refused(EEXIST);
+    if (stat(name.c_str(), &st) == 0 || errno != ENOENT) return Refused(EEXIST);
     std::string target;
     SysResult followed = ReadLink(name, target);
     if (!followed.ok()) return followed;
     name = !target.empty() && target.front() == '/' ? target : name.substr(0, name.rfind('/') + 1) + target;
   }
-  return SysResult::Error(ELOOP);
+  return Refused(ELOOP);
 }
 
 // A stream may wait for data: what the screen says is out first, and a stop request cuts the
@@ -487,7 +490,7 @@ SysResult PosixHost::ReadFile(int fd, uint8_t* buffer, size_t size) {
     ssize_t n = read(fd, buffer, size);
     if (n >= 0) return SysResult::Value(n);
     if (TakesInterruption()) return SysResult::Interrupted();
-    if (errno != EINTR) return SysResult::Error(errno);
+    if (errno != EINTR) return Refused(errno);
   }
 }
 
@@ -519,7 +522,7 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
     if (n >= 0 || errno != EINTR) break;
     n = 0;
   }
-  if (n < 0) return SysResult::Error(errno);
+  if (n < 0) return Refused(errno);
   // The rest of a write that a signal or a stream's room cut short goes on piece by piece.
   size_t done = static_cast<size_t>(n);
   for (const std::string_view& piece : pieces) {
@@ -542,7 +545,7 @@ SysResult PosixHost::WriteFileGathered(int fd, std::span<const std::string_view>
 // them, so both are taken. An open-file-description lock belongs to this descriptor as flock's
 // does, and both go when it is closed.
 SysResult PosixHost::LockFile(int fd) {
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && !KeepsNoLocks(errno)) return SysResult::Error(errno);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && !KeepsNoLocks(errno)) return Refused(errno);
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;  // from 0 to the end, however far it grows
@@ -553,7 +556,7 @@ SysResult PosixHost::LockFile(int fd) {
 #endif
   // A lock held elsewhere may be reported as EACCES as well as EAGAIN.
   int error = taken == 0 ? 0 : errno == EACCES ? EAGAIN : errno;
-  if (error != 0 && !KeepsNoLocks(error)) return SysResult::Error(error);
+  if (error != 0 && !KeepsNoLocks(error)) return Refused(error);
   return SysResult::Value(0);
 }
 
@@ -608,12 +611,9 @@ std::optional<int> QuotaProcessors() {
 
 }  // namespace
 
-// The processors the process may run on: its affinity mask, and its control groups' CPU
-// quota; pread is safe from any number of threads.
-// Each write into the page cache that starts or ends inside a page makes the file system take
-// smaller pieces of memory around it, and the writes end at line ends: 128 KiB writes of a
-// frequent key's context lines cost a third more than writes of whole pages. Fewer, larger
-// writes leave fewer such edges.
+// At least 384 KiB. The writes end at line ends, and each one that starts or ends inside a page
+// makes the file system take smaller pieces of memory for the page cache around it: fewer,
+// larger writes leave fewer such edges (bench/README.md has the figures).
 size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
 
 int UsableProcessors() {
@@ -626,6 +626,7 @@ int UsableProcessors() {
   return std::clamp(processors, 1, 1024);
 }
 
+// As many as the processors the process may run on: pread is safe from any number of threads.
 int PosixHost::ConcurrentReaders() { return UsableProcessors(); }
 
 // The thread starts with the handled signals blocked, so that their handlers run on the main
@@ -646,21 +647,21 @@ SysResult PosixHost::RemoveFile(const std::string& path) { return FromCall(unlin
 
 SysResult PosixHost::Status(const std::string& path, FileInfo& info) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return SysResult::Error(errno);
+  if (stat(path.c_str(), &st) != 0) return Refused(errno);
   FillInfo(st, info);
   return SysResult::Value(0);
 }
 
 SysResult PosixHost::LinkStatus(const std::string& path, FileInfo& info) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return SysResult::Error(errno);
+  if (lstat(path.c_str(), &st) != 0) return Refused(errno);
   FillInfo(st, info);
   return SysResult::Value(0);
 }
 
 SysResult PosixHost::StatusOf(int fd, FileInfo& info) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return SysResult::Error(errno);
+  if (fstat(fd, &st) != 0) return Refused(errno);
   FillInfo(st, info);
   info.stream = IsStream(fd, st);
   return SysResult::Value(0);
@@ -671,8 +672,8 @@ SysResult PosixHost::StandardOutputStatus(FileInfo& info) { return StatusOf(STDO
 SysResult PosixHost::ReadLink(const std::string& path, std::string& target) {
   char buffer[PATH_MAX];
   ssize_t length = readlink(path.c_str(), buffer, sizeof buffer);
-  if (length < 0) return SysResult::Error(errno);
-  if (static_cast<size_t>(length) == sizeof buffer) return SysResult::Error(ENAMETOOLONG);
+  if (length < 0) return Refused(errno);
+  if (static_cast<size_t>(length) == sizeof buffer) return Refused(ENAMETOOLONG);
   target.assign(buffer, static_cast<size_t>(length));
   return SysResult::Value(0);
 }
@@ -680,18 +681,18 @@ SysResult PosixHost::ReadLink(const std::string& path, std::string& target) {
 SysResult PosixHost::ListDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return SysResult::Error(errno);
+  if (dir == nullptr) return Refused(errno);
   errno = 0;
   while (struct dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
   int error = errno;
   closedir(dir);
   std::sort(names.begin(), names.end());
-  return error != 0 ? SysResult::Error(error) : SysResult::Value(0);
+  return error != 0 ? Refused(error) : SysResult::Value(0);
 }
 
 SysResult PosixHost::CurrentDirectory(std::string& path) {
   char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return SysResult::Error(errno);
+  if (getcwd(buffer, sizeof buffer) == nullptr) return Refused(errno);
   path = buffer;
   return SysResult::Value(0);
 }
@@ -699,9 +700,9 @@ SysResult PosixHost::CurrentDirectory(std::string& path) {
 SysResult PosixHost::ConfigureSerial(int fd, std::string_view options) {
   std::optional<SerialOptions> parsed = ParseSerialOptions(options);
   std::optional<speed_t> speed = parsed ? SerialSpeed(parsed->speed) : std::nullopt;
-  if (!speed) return SysResult::Error(EINVAL);
+  if (!speed) return Refused(EINVAL);
   struct termios settings {};
-  if (tcgetattr(fd, &settings) != 0) return SysResult::Error(errno);
+  if (tcgetattr(fd, &settings) != 0) return Refused(errno);
   cfmakeraw(&settings);
   settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB);
   settings.c_cflag |= CLOCAL | CREAD | SerialDataBits(parsed->data_bits);
@@ -711,7 +712,7 @@ SysResult PosixHost::ConfigureSerial(int fd, std::string_view options) {
   // A port that stays silent for 5 seconds has no more data: reading it never hangs the run.
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 50;
-  if (cfsetispeed(&settings, *speed) != 0 || cfsetospeed(&settings, *speed) != 0) return SysResult::Error(errno);
+  if (cfsetispeed(&settings, *speed) != 0 || cfsetospeed(&settings, *speed) != 0) return Refused(errno);
   return FromCall(tcsetattr(fd, TCSANOW, &settings));
 }
 

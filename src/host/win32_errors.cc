@@ -25,8 +25,9 @@ enum CloudFileError : DWORD {
 
 }  // namespace
 
-ErrorKind ClassifyError(int system_error) {
-  switch (static_cast<DWORD>(system_error)) {
+ErrorKind ClassifyError(SystemError error) {
+  if (error.origin != ErrorOrigin::kWin32) return ErrorKind::kOther;
+  switch (static_cast<DWORD>(error.number)) {
     case ERROR_FILE_NOT_FOUND:
       return ErrorKind::kNotFound;
     case ERROR_PATH_NOT_FOUND:

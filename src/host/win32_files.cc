@@ -6,7 +6,7 @@
 namespace varno1::host {
 namespace {
 
-SysResult LastError() { return SysResult::Error(static_cast<int>(GetLastError())); }
+SysResult LastError() { return SysResult::Error(SystemError::Win32(GetLastError())); }
 
 DWORD Wanted(size_t size) {
   return static_cast<DWORD>(std::min<size_t>(size, std::numeric_limits<DWORD>::max() / 2));
@@ -39,7 +39,7 @@ SysResult Transfer(HANDLE handle, bool write, int64_t offset, void* bytes, size_
   CloseHandle(overlapped.hEvent);
   if (!write) return ResultOfRead(error, moved);
   if (error == ERROR_HANDLE_EOF) return SysResult::Value(0);
-  if (error != 0) return SysResult::Error(static_cast<int>(error));
+  if (error != 0) return SysResult::Error(SystemError::Win32(error));
   return SysResult::Value(moved);
 }
 
@@ -82,7 +82,7 @@ SysResult ResultOfRead(DWORD error, DWORD moved) {
     case ERROR_OPERATION_ABORTED:
       return SysResult::Interrupted();
     default:
-      return SysResult::Error(static_cast<int>(error));
+      return SysResult::Error(SystemError::Win32(error));
   }
 }
 
@@ -139,7 +139,7 @@ Win32Files::OpenFile* Win32Files::Find(int fd) {
 // A request that waits when the read would begin cuts it short before the system is asked.
 SysResult Win32Files::Read(int fd, uint8_t* buffer, size_t size) {
   OpenFile* file = Find(fd);
-  if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
+  if (file == nullptr) return SysResult::Error(SystemError::Win32(ERROR_INVALID_HANDLE));
   if (file->transfers == Transfers::kInOrder) return ReadInOrder(file->handle, buffer, size);
   if (stops_.pending()) return SysResult::Interrupted();
   SysResult read = Transfer(file->handle, false, file->position, buffer, size, stops_.wake());
@@ -158,7 +158,7 @@ SysResult Win32Files::ReadInOrder(HANDLE handle, uint8_t* buffer, size_t size) {
 
 SysResult Win32Files::Write(int fd, const uint8_t* bytes, size_t size) {
   OpenFile* file = Find(fd);
-  if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
+  if (file == nullptr) return SysResult::Error(SystemError::Win32(ERROR_INVALID_HANDLE));
   if (file->transfers == Transfers::kInOrder) return WriteInOrder(file->handle, bytes, size);
   SysResult written = Transfer(file->handle, true, file->position, const_cast<uint8_t*>(bytes), size);
   if (written.ok() && file->disk()) file->position += written.value;
@@ -167,8 +167,8 @@ SysResult Win32Files::Write(int fd, const uint8_t* bytes, size_t size) {
 
 SysResult Win32Files::ReadAt(int fd, int64_t offset, uint8_t* buffer, size_t size) {
   OpenFile* file = Find(fd);
-  if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  if (!file->disk()) return SysResult::Error(ERROR_SEEK_ON_DEVICE);
+  if (file == nullptr) return SysResult::Error(SystemError::Win32(ERROR_INVALID_HANDLE));
+  if (!file->disk()) return SysResult::Error(SystemError::Win32(ERROR_SEEK_ON_DEVICE));
   return Transfer(file->handle, false, offset, buffer, size);
 }
 
@@ -176,8 +176,8 @@ SysResult Win32Files::ReadAt(int fd, int64_t offset, uint8_t* buffer, size_t siz
 // is kept here, since overlapped transfers do not move the pointer.
 SysResult Win32Files::Seek(int fd, int64_t offset, Whence whence) {
   OpenFile* file = Find(fd);
-  if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
-  if (!file->disk()) return SysResult::Error(ERROR_SEEK_ON_DEVICE);
+  if (file == nullptr) return SysResult::Error(SystemError::Win32(ERROR_INVALID_HANDLE));
+  if (!file->disk()) return SysResult::Error(SystemError::Win32(ERROR_SEEK_ON_DEVICE));
   int64_t base = 0;
   if (whence == Whence::kCurrent) base = file->position;
   if (whence == Whence::kEnd) {
@@ -185,7 +185,7 @@ SysResult Win32Files::Seek(int fd, int64_t offset, Whence whence) {
     if (!SetFilePointerEx(file->handle, LARGE_INTEGER{}, &end, FILE_END)) return LastError();
     base = end.QuadPart;
   }
-  if (offset < -base) return SysResult::Error(ERROR_NEGATIVE_SEEK);
+  if (offset < -base) return SysResult::Error(SystemError::Win32(ERROR_NEGATIVE_SEEK));
   file->position = base + offset;
   return SysResult::Value(file->position);
 }
@@ -195,7 +195,7 @@ SysResult Win32Files::Close(int fd) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd < 0 || static_cast<size_t>(fd) >= table_.size() || !table_[static_cast<size_t>(fd)]) {
-      return SysResult::Error(ERROR_INVALID_HANDLE);
+      return SysResult::Error(SystemError::Win32(ERROR_INVALID_HANDLE));
     }
     entry = std::move(table_[static_cast<size_t>(fd)]);
   }
@@ -207,7 +207,7 @@ SysResult Win32Files::Close(int fd) {
 // call of its own (a wait, for a pipe).
 SysResult Win32Files::StatusOf(int fd, FileInfo& info) {
   OpenFile* file = Find(fd);
-  if (file == nullptr) return SysResult::Error(ERROR_INVALID_HANDLE);
+  if (file == nullptr) return SysResult::Error(SystemError::Win32(ERROR_INVALID_HANDLE));
   SysResult status = StatusOfHandle(file->handle, info);
   info.stream = file->stream;
   return status;

@@ -147,7 +147,9 @@ int Win32Host::ConcurrentReaders() { return UsableProcessors(); }
 
 SysResult Win32Host::StandardOutputStatus(FileInfo& info) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) return SysResult::Error(ERROR_INVALID_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+    return SysResult::Error(SystemError::Win32(ERROR_INVALID_HANDLE));
+  }
   return StatusOfHandle(output, info);
 }
 

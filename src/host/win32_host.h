@@ -61,7 +61,9 @@ class Win32Host final : public Host {
   SysResult LinkStatus(const std::string& path, FileInfo& info) override { return StatusOfPath(path, info); }
   SysResult StatusOf(int fd, FileInfo& info) override { return files_.StatusOf(fd, info); }
   SysResult StandardOutputStatus(FileInfo& info) override;
-  SysResult ReadLink(const std::string&, std::string&) override { return SysResult::Error(ERROR_NOT_A_REPARSE_POINT); }
+  SysResult ReadLink(const std::string&, std::string&) override {
+    return SysResult::Error(SystemError::Win32(ERROR_NOT_A_REPARSE_POINT));
+  }
   SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     return ListDirectoryEntries(path, names);
   }

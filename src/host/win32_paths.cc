@@ -12,7 +12,7 @@
 namespace varno1::host {
 namespace {
 
-SysResult LastError() { return SysResult::Error(static_cast<int>(GetLastError())); }
+SysResult LastError() { return SysResult::Error(SystemError::Win32(GetLastError())); }
 
 bool IsDeviceNamespace(std::string_view path) { return path.rfind("\\\\.\\", 0) == 0; }
 
@@ -89,7 +89,7 @@ std::optional<Placed> CurrentPlace() { return PlaceFullPath(CurrentDirectoryOfTh
 SysResult BelowRoot(const std::wstring& full, std::string& path) {
   if (full.empty()) return LastError();
   std::optional<Placed> placed = PlaceFullPath(full);
-  if (!placed) return SysResult::Error(ERROR_BAD_PATHNAME);
+  if (!placed) return SysResult::Error(SystemError::Win32(ERROR_BAD_PATHNAME));
   path = placed->below;
   return SysResult::Value(0);
 }
@@ -173,7 +173,7 @@ SysResult ListDirectoryEntries(const std::string& path, std::vector<std::string>
   DWORD error = GetLastError();
   FindClose(search);
   std::sort(names.begin(), names.end());
-  return error == ERROR_NO_MORE_FILES ? SysResult::Value(0) : SysResult::Error(static_cast<int>(error));
+  return error == ERROR_NO_MORE_FILES ? SysResult::Value(0) : SysResult::Error(SystemError::Win32(error));
 }
 
 SysResult RemovePath(const std::string& path) {

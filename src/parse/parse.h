@@ -13,7 +13,8 @@ void ParseWord(std::string& x, std::string_view separators, std::string& word);
 
 // Fills `words` from the front with the successive words of `x`, without changing `x`. When
 // the words run out, the element after the last word is made empty and the rest keep their
-// values; words beyond the array are dropped.
+// values; words beyond the array are dropped. The tool itself takes its words one at a time;
+// this belongs to the splitter's interface beside ParseWord, for callers with a line to split.
 void ParseLine(std::string_view x, std::string_view separators, std::span<std::string> words);
 
 }  // namespace varno1

@@ -13,7 +13,7 @@ namespace varno1 {
 uint32_t Channels::FileLength(int channel) {
   ChannelRecord& record = FindOpen(channel);
   if (record.device == Device::kKeyboard) end_.RaiseError(kIllegalFunctionCall);
-  if (record.character_device) return 1;
+  if (record.treated_as_device) return 1;
   if (record.writing()) Flush(record, false);
   if (record.zero_size_at_open && !record.writing()) return ProbeLength(record);
   host::SysResult here = host_.SeekFile(record.handle, 0, host::Whence::kCurrent);

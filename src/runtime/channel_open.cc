@@ -40,8 +40,8 @@ void Channels::OpenForAppending(std::string_view name, int channel) {
 }
 
 void Channels::RaiseLookupFailure(const HostPath& path, FileOperation operation) {
-  if (path.refusal != 0) end_.RaiseError(ErrorForSystemError(operation, path.refusal, false));
-  if (path.directory_missing) end_.RaiseError(ErrorForRefusal(operation, RefusalKind::kPathNotFound, false));
+  if (path.refused()) end_.RaiseError(ErrorForSystemError(operation, path.refusal, false));
+  if (path.directory_missing) end_.RaiseError(ErrorForRefusal(operation, host::ErrorKind::kPathNotFound, false));
 }
 
 // The device table: what each device word gives when the tool names it.
@@ -58,7 +58,7 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, ChannelMode 
       if (!opened.ok()) end_.RaiseError(kDeviceUnavailable);
       int handle = static_cast<int>(opened.value);
       if (!host_.ConfigureSerial(handle, name.options).ok()) {
-        host_.CloseFile(handle);
+        CloseGivenUp(handle);
         end_.RaiseError(kDeviceUnavailable);
       }
       AddRecord(channel, mode, handle, name.device, true);
@@ -72,27 +72,27 @@ void Channels::OpenDevice(const InterpretedName& name, int channel, ChannelMode 
 }
 
 // A descriptor the system opened by name: a disk file, or whatever else is not a regular file
-// (a character device, a FIFO), which is used as a character device.
+// (a character device, a FIFO), which is treated as a device.
 void Channels::AddOpenedFile(int channel, ChannelMode mode, int handle, FileOperation operation,
                              const ByteString& full_path) {
   host::FileInfo info;
   host::SysResult status = host_.StatusOf(handle, info);
   if (!status.ok()) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(ErrorForSystemError(operation, status.error, false));
   }
   if (info.type == host::FileType::kDirectory) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(kPathFileAccessError);
   }
   FileIdentity identity{info.device, info.inode};
-  bool character_device = info.type != host::FileType::kRegular;
-  if (!character_device && mode != ChannelMode::kReading) ClaimOutputFile(handle, full_path, identity);
-  if (character_device && mode == ChannelMode::kAppending) mode = ChannelMode::kWriting;
-  ChannelRecord& record = AddRecord(channel, mode, handle, Device::kNone, character_device, info.stream);
+  bool treated_as_device = info.type != host::FileType::kRegular;
+  if (!treated_as_device && mode != ChannelMode::kReading) ClaimOutputFile(handle, full_path, identity);
+  if (treated_as_device && mode == ChannelMode::kAppending) mode = ChannelMode::kWriting;
+  ChannelRecord& record = AddRecord(channel, mode, handle, Device::kNone, treated_as_device, info.stream);
   record.full_path = full_path;
   record.identity = identity;
-  record.zero_size_at_open = !character_device && info.size == 0;
+  record.zero_size_at_open = !treated_as_device && info.size == 0;
   if (record.mode == ChannelMode::kAppending) PlaceAppendPosition(record);
 }
 
@@ -102,12 +102,12 @@ void Channels::AddOpenedFile(int channel, ChannelMode mode, int handle, FileOper
 // run nothing has been read or written, and the file is as it was.
 void Channels::ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity) {
   if (IsStandardOutputFile(identity) || records_.FindDiskFile(full_path, &identity) != nullptr) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(kFileAlreadyOpen);
   }
   host::SysResult locked = host_.LockFile(handle);
   if (!locked.ok()) {
-    host_.CloseFile(handle);
+    CloseGivenUp(handle);
     end_.RaiseError(ErrorForSystemError(FileOperation::kLock, locked.error, false));
   }
 }
@@ -123,7 +123,7 @@ std::optional<FileIdentity> Channels::FifoNamed(std::string_view name) {
   if (!interpreted || interpreted->device != Device::kNone) return std::nullopt;
   HostPath path = ResolveOnHost(host_, interpreted->disk.root, interpreted->disk.parts);
   host::FileInfo info;
-  if (path.directory_missing || path.refusal != 0 || !host_.Status(path.path, info).ok() || !info.is_fifo) {
+  if (path.directory_missing || path.refused() || !host_.Status(path.path, info).ok() || !info.is_fifo) {
     return std::nullopt;
   }
   return FileIdentity{info.device, info.inode};

@@ -2,6 +2,7 @@
 // others between the look and the open; each open then acts on what is there at that moment.
 #include "runtime/channels.h"
 
+#include "host/error_kinds.h"
 #include "runtime/errors.h"
 
 namespace varno1 {
@@ -28,7 +29,8 @@ int Channels::OpenOutputFile(const std::string& path) {
 // at again.
 bool Channels::CreateEmptyFile(const std::string& path, bool may_look_again) {
   host::SysResult created = host_.CreateFile(path);
-  if (!created.ok() && may_look_again && ClassifyRefusal(created.error) == RefusalKind::kExists) return false;
+  bool taken = !created.ok() && host::ClassifyError(created.error) == host::ErrorKind::kExists;
+  if (taken && may_look_again) return false;
   if (!created.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kCreate, created.error, false));
   host::SysResult closed = host_.CloseFile(static_cast<int>(created.value));
   if (!closed.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kClose, closed.error, false));
@@ -51,18 +53,18 @@ std::optional<int> Channels::OpenExistingOutputFile(const std::string& path) {
   host::SysResult opened = host_.OpenFile(path, device ? host::Access::kWrite : host::Access::kReadWrite);
   ActOnInterruption(opened);
   if (opened.ok()) return static_cast<int>(opened.value);
-  if (ClassifyRefusal(opened.error) != RefusalKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
+  if (host::ClassifyError(opened.error) != host::ErrorKind::kNotFound) RaiseAppendingRefusal(path, opened.error);
   return std::nullopt;
 }
 
 // A file that is refused for reading and writing but can be opened for writing only is still
 // refused, as access denied.
-void Channels::RaiseAppendingRefusal(const std::string& path, int system_error) {
-  if (ClassifyRefusal(system_error) == RefusalKind::kAccessDenied) {
+void Channels::RaiseAppendingRefusal(const std::string& path, host::SystemError system_error) {
+  if (host::ClassifyError(system_error) == host::ErrorKind::kAccessDenied) {
     host::SysResult write_only = host_.OpenFile(path, host::Access::kWrite);
     ActOnInterruption(write_only);
     if (write_only.ok()) {
-      host_.CloseFile(static_cast<int>(write_only.value));
+      CloseGivenUp(static_cast<int>(write_only.value));
       end_.RaiseError(kPathFileAccessError);
     }
     system_error = write_only.error;

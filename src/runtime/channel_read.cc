@@ -76,7 +76,7 @@ std::optional<PositionedReader> Channels::PositionedReading(int channel) {
   return PositionedReader(host_, record.handle, size);
 }
 
-void Channels::RaiseReadFailure(int channel, int system_error) {
+void Channels::RaiseReadFailure(int channel, host::SystemError system_error) {
   RaiseSystemError(FindOpen(channel), FileOperation::kRead, system_error);
 }
 

@@ -5,7 +5,8 @@
 namespace varno1 {
 namespace {
 
-// The system copies to and from a buffer that starts on a cache line several times faster.
+// Buffers start on a cache line, where the system copies to and from them fastest
+// (bench/README.md).
 constexpr std::align_val_t kBufferAlignment{64};
 
 }  // namespace
@@ -14,12 +15,12 @@ void ChannelRecord::BufferDelete::operator()(uint8_t* bytes) const {
   ::operator delete[](bytes, kBufferAlignment);
 }
 
-std::unique_ptr<ChannelRecord> ChannelRecord::Make(bool character_device, bool stream,
+std::unique_ptr<ChannelRecord> ChannelRecord::Make(bool treated_as_device, bool stream,
                                                    size_t block) {
   std::unique_ptr<ChannelRecord> record(new (std::nothrow) ChannelRecord);
   if (record == nullptr) return nullptr;
-  record->character_device = character_device;
-  record->stream = character_device && stream;
+  record->treated_as_device = treated_as_device;
+  record->stream = treated_as_device && stream;
   record->buffer_size = record->byte_per_call() ? 1 : block;
   record->buffer.reset(new (kBufferAlignment, std::nothrow) uint8_t[record->buffer_size]);
   if (record->buffer == nullptr) return nullptr;

@@ -27,23 +27,23 @@ struct ChannelRecord {
 
   // A record with a buffer for its kind of file; nothing when the system has no memory for it.
   // `block` is what one system call moves, for a file that does not move a byte per call.
-  static std::unique_ptr<ChannelRecord> Make(bool character_device, bool stream, size_t block);
+  static std::unique_ptr<ChannelRecord> Make(bool treated_as_device, bool stream, size_t block);
 
   bool writing() const { return mode != ChannelMode::kReading; }
-  bool disk_file() const { return !character_device; }
+  bool disk_file() const { return !treated_as_device; }
   // A device moved one byte per system call: its buffer holds one byte, and every line
   // written to it goes out when it ends.
-  bool byte_per_call() const { return character_device && !stream; }
+  bool byte_per_call() const { return treated_as_device && !stream; }
   uint8_t* data() const { return buffer.get(); }
 
   int number = 0;
   ChannelMode mode = ChannelMode::kReading;
   int handle = -1;                // the host's descriptor; -1 for a device without one
   Device device = Device::kNone;  // kNone: opened through the system by its name
-  // Anything but a disk file: no 0x1A rules, a length of 1, and a failure to move bytes is a
-  // device error.
-  bool character_device = false;
-  bool stream = false;  // a character device that moves data in blocks (a pipe, a FIFO)
+  // Anything but a disk file (a character device, a pipe, a FIFO, a socket) is treated as a
+  // device: no 0x1A rules, a length of 1, and a failure to move bytes is a device error.
+  bool treated_as_device = false;
+  bool stream = false;  // a device that moves data in blocks (a pipe, a FIFO)
   bool zero_size_at_open = false;  // a disk file whose size read 0 when it was opened
 
   size_t buffer_size = 0;

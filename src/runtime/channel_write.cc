@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/error_kinds.h"
 #include "runtime/errors.h"
 
 namespace varno1 {
@@ -22,7 +23,7 @@ ChannelRecord& Channels::WritableRecord(int channel) {
 
 void Channels::PutBytes(ChannelRecord& record, std::string_view bytes) {
   uint8_t* buffer = record.data();
-  if (record.character_device) {
+  if (record.treated_as_device) {
     for (char c : bytes) {
       if (static_cast<uint8_t>(c) == kEndOfData) continue;  // never sent to a device
       if (record.waiting == record.buffer_size) WriteWholeLines(record);
@@ -75,11 +76,11 @@ void Channels::WriteOut(ChannelRecord& record, std::string_view more, bool closi
   host::SysResult written = more.empty() ? host_.WriteFile(record.handle, record.data(), record.waiting)
                                          : host_.WriteFileGathered(record.handle, pieces);
   bool full = written.ok() ? static_cast<size_t>(written.value) < size
-                           : ClassifyRefusal(written.error) == RefusalKind::kNoRoom;
-  if (full) RaiseClosing(record, record.character_device ? kDeviceIoError : kDiskFull);
+                           : host::ClassifyError(written.error) == host::ErrorKind::kNoRoom;
+  if (full) RaiseClosing(record, record.treated_as_device ? kDeviceIoError : kDiskFull);
   if (!written.ok()) {
     if (closing) {
-      RaiseClosing(record, ErrorForSystemError(FileOperation::kWrite, written.error, record.character_device));
+      RaiseClosing(record, ErrorForSystemError(FileOperation::kWrite, written.error, record.treated_as_device));
     }
     RaiseSystemError(record, FileOperation::kWrite, written.error);
   }

@@ -13,7 +13,7 @@ Channels::Channels(host::Host& host, RunEnd& end, TextStorage& storage)
 // Only reached when the run did not end through the common end (tests): nothing is written.
 Channels::~Channels() {
   for (const auto& record : records_) {
-    if (record->handle >= 0) host_.CloseFile(record->handle);
+    if (record->handle >= 0) CloseGivenUp(record->handle);
   }
 }
 
@@ -31,14 +31,14 @@ void Channels::CheckNewChannel(std::string_view name, int channel) {
 // The descriptor is the channel's from here on; it is closed when there is no memory for the
 // channel.
 ChannelRecord& Channels::AddRecord(int channel, ChannelMode mode, int handle, Device device,
-                                   bool character_device, bool stream) {
+                                   bool treated_as_device, bool stream) {
   // Disk files are written in the host's block for them, which may be larger than a read's.
-  const size_t block = !character_device && mode != ChannelMode::kReading
+  const size_t block = !treated_as_device && mode != ChannelMode::kReading
                            ? host_.DiskWriteBlock(kChannelBlockSize)
                            : kChannelBlockSize;
-  std::unique_ptr<ChannelRecord> record = ChannelRecord::Make(character_device, stream, block);
+  std::unique_ptr<ChannelRecord> record = ChannelRecord::Make(treated_as_device, stream, block);
   if (record == nullptr) {
-    if (handle >= 0) host_.CloseFile(handle);
+    if (handle >= 0) CloseGivenUp(handle);
     end_.RaiseError(kOutOfMemory);
   }
   record->number = channel;
@@ -51,16 +51,22 @@ ChannelRecord& Channels::AddRecord(int channel, ChannelMode mode, int handle, De
 // A failure while the channel's file is being opened, positioned or closed: the channel counts
 // as closed when the error is raised.
 void Channels::RaiseClosing(ChannelRecord& record, int error) {
-  if (record.handle >= 0) host_.CloseFile(record.handle);
+  if (record.handle >= 0) CloseGivenUp(record.handle);
   records_.Remove(record);
   end_.RaiseError(error);
 }
 
-void Channels::RaiseSystemError(ChannelRecord& record, FileOperation operation, int system_error) {
-  int error = ErrorForSystemError(operation, system_error, record.character_device);
-  bool critical = CriticalConditionError(system_error, record.character_device).has_value();
+void Channels::RaiseSystemError(ChannelRecord& record, FileOperation operation,
+                                host::SystemError system_error) {
+  int error = ErrorForSystemError(operation, system_error, record.treated_as_device);
+  bool critical = CriticalConditionError(system_error, record.treated_as_device).has_value();
   if (critical && operation == FileOperation::kPosition) RaiseClosing(record, error);
   end_.RaiseError(error);
+}
+
+void Channels::CloseGivenUp(int handle) {
+  host::SysResult ignored = host_.CloseFile(handle);
+  (void)ignored;
 }
 
 void Channels::ActOnInterruption(const host::SysResult& result) {
@@ -74,11 +80,11 @@ void Channels::CloseChannel(int channel) {
   if (record == nullptr) return;
   if (record->writing()) Flush(*record, true);
   int handle = record->handle;
-  bool character_device = record->character_device;
+  bool treated_as_device = record->treated_as_device;
   records_.Remove(*record);
   if (handle < 0) return;
   host::SysResult closed = host_.CloseFile(handle);
-  if (!closed.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kClose, closed.error, character_device));
+  if (!closed.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kClose, closed.error, treated_as_device));
 }
 
 void Channels::CloseAll() {

@@ -67,7 +67,7 @@ class Channels final : public ChannelCloser {
   // reading that nothing has been taken from. Nothing for a device or a channel already read.
   std::optional<PositionedReader> PositionedReading(int channel);
   // Ends the run with the failure of a read on this channel, as reading it in order would.
-  [[noreturn]] void RaiseReadFailure(int channel, int system_error);
+  [[noreturn]] void RaiseReadFailure(int channel, host::SystemError system_error);
   // The size of a disk file's buffer for reading: what one system read moves.
   static size_t DiskBlockSize();
 
@@ -84,12 +84,16 @@ class Channels final : public ChannelCloser {
  private:
   ChannelRecord& FindOpen(int channel);  // error 52 when it is not open
   void CheckNewChannel(std::string_view name, int channel);
-  ChannelRecord& AddRecord(int channel, ChannelMode mode, int handle, Device device, bool character_device,
+  ChannelRecord& AddRecord(int channel, ChannelMode mode, int handle, Device device, bool treated_as_device,
                            bool stream = false);
   void AddOpenedFile(int channel, ChannelMode mode, int handle, FileOperation operation,
                      const ByteString& full_path);
   [[noreturn]] void RaiseClosing(ChannelRecord& record, int error);
-  [[noreturn]] void RaiseSystemError(ChannelRecord& record, FileOperation operation, int system_error);
+  // Closes a descriptor given up on after a failure that the run reports, or in a test's
+  // teardown: a failure of the close would add nothing to that report, so it is not looked at.
+  void CloseGivenUp(int handle);
+  [[noreturn]] void RaiseSystemError(ChannelRecord& record, FileOperation operation,
+                                     host::SystemError system_error);
   // A call that a stop request cut short ends the run as the request says.
   void ActOnInterruption(const host::SysResult& result);
 
@@ -103,7 +107,7 @@ class Channels final : public ChannelCloser {
   int OpenOutputFile(const std::string& path);
   std::optional<int> OpenExistingOutputFile(const std::string& path);
   bool CreateEmptyFile(const std::string& path, bool may_look_again);
-  [[noreturn]] void RaiseAppendingRefusal(const std::string& path, int system_error);
+  [[noreturn]] void RaiseAppendingRefusal(const std::string& path, host::SystemError system_error);
   void ClaimOutputFile(int handle, const ByteString& full_path, const FileIdentity& identity);
   bool IsStandardOutputFile(const FileIdentity& identity);
   void PlaceAppendPosition(ChannelRecord& record);

@@ -1,5 +1,7 @@
 #include "runtime/console.h"
 
+#include "host/control_bytes.h"
+
 namespace varno1 {
 namespace {
 
@@ -7,19 +9,19 @@ namespace {
 // never sent to a terminal as it is.
 bool ShowsOnATerminal(uint8_t byte) {
   switch (byte) {
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
+    case host::kBell:
+    case host::kTab:
+    case host::kLineFeed:
+    case host::kHomeByte:
+    case host::kFormFeed:
+    case host::kCarriageReturn:
+    case host::kCursorRight:
+    case host::kCursorLeft:
+    case host::kCursorUp:
+    case host::kCursorDown:
       return true;
     default:
-      return byte >= 0x20 && byte != 0x7F;
+      return byte >= 0x20 && byte != host::kDeleteByte;
   }
 }
 
@@ -51,43 +53,43 @@ void Display::Clear() {
 
 void Display::WriteByte(uint8_t byte) {
   switch (byte) {
-    case 7:
+    case host::kBell:
       host_.Beep();
       return;
-    case 9:
+    case host::kTab:
       do {
         ShowByte(' ');
-      } while ((column_ - 1) % 8 != 0);
+      } while ((column_ - 1) % host::kTabWidth != 0);
       return;
-    case 10:
-    case 13:
+    case host::kLineFeed:
+    case host::kCarriageReturn:
       LineEnd();
       return;
-    case 11:
+    case host::kHomeByte:
       MoveTo(1, 1);
       return;
-    case 12:
+    case host::kFormFeed:
       if (Held()) host_.ClearRows(1, last_row());
       MoveTo(1, 1);
       return;
-    case 28:
+    case host::kCursorRight:
       if (column_ < width_) {
         MoveTo(row_, column_ + 1);
       } else if (row_ < last_row()) {
         MoveTo(row_ + 1, 1);
       }
       return;
-    case 29:
+    case host::kCursorLeft:
       if (column_ > 1) {
         MoveTo(row_, column_ - 1);
       } else if (row_ > 1) {
         MoveTo(row_ - 1, width_);
       }
       return;
-    case 30:
+    case host::kCursorUp:
       if (row_ > 1) MoveTo(row_ - 1, column_);
       return;
-    case 31:
+    case host::kCursorDown:
       if (row_ < last_row()) MoveTo(row_ + 1, column_);
       return;
     default:
@@ -186,16 +188,16 @@ void Console::WriteByte(uint8_t byte) {
 
 void Console::WriteRedirectedByte(uint8_t byte) {
   switch (byte) {
-    case 10:
-    case 13:
+    case host::kLineFeed:
+    case host::kCarriageReturn:
       host_.WriteStdout("\r\n");
       column_counter_ = 1;
       return;
-    case 9:
-      column_counter_ += 8 - (column_counter_ - 1) % 8;
+    case host::kTab:
+      column_counter_ += host::kTabWidth - (column_counter_ - 1) % host::kTabWidth;
       break;
-    case 11:
-    case 12:
+    case host::kHomeByte:
+    case host::kFormFeed:
       column_counter_ = 1;
       break;
     default:

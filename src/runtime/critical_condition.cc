@@ -5,7 +5,7 @@
 
 namespace varno1 {
 
-std::optional<int> CriticalConditionError(int system_error, bool character_device) {
+std::optional<int> CriticalConditionError(host::SystemError system_error, bool treated_as_device) {
   switch (host::ClassifyError(system_error)) {
     case host::ErrorKind::kWriteProtected:
       return kPermissionDenied;
@@ -16,7 +16,7 @@ std::optional<int> CriticalConditionError(int system_error, bool character_devic
     case host::ErrorKind::kUnknownMedium:
       return kDiskMediaError;
     case host::ErrorKind::kTimedOut:
-      return character_device ? kDeviceTimeout : kDeviceIoError;
+      return treated_as_device ? kDeviceTimeout : kDeviceIoError;
     case host::ErrorKind::kHardware:
       return kDeviceIoError;
     default:

@@ -5,10 +5,13 @@
 
 #include <optional>
 
+#include "host/host.h"
+
 namespace varno1 {
 
-// The error for a host error number that stands for a critical condition, or nothing when it
+// The error for a refusal of the system that stands for a critical condition, or nothing when it
 // is an ordinary refusal.
-std::optional<int> CriticalConditionError(int system_error, bool character_device);
+[[nodiscard]] std::optional<int> CriticalConditionError(host::SystemError system_error,
+                                                     bool treated_as_device);
 
 }  // namespace varno1

@@ -1,5 +1,6 @@
 #include "runtime/line_editor.h"
 
+#include "host/control_bytes.h"
 #include "host/host.h"
 
 namespace varno1 {
@@ -9,6 +10,9 @@ bool IsWordByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// A typed NUL is kept as this byte.
+constexpr char kTypedNulStandIn = static_cast<char>(254);
+
 bool IsFunctionKey(int key) { return key >= host::kKeyF1 && key <= host::kKeyF12; }
 
 }  // namespace
@@ -16,80 +20,80 @@ bool IsFunctionKey(int key) { return key >= host::kKeyF1 && key <= host::kKeyF12
 KeyOutcome LineEditor::Press(int key) {
   KeyOutcome outcome;
   switch (key) {
-    case 13:
+    case host::kCarriageReturn:
       LeaveInsertMode();
       outcome.kind = KeyOutcome::kLineEnded;
       break;
-    case 3:
+    case host::kCtrlC:
       position_ = line_.size();
       outcome.kind = KeyOutcome::kBreak;
       break;
-    case 8:
+    case host::kBackspace:
       DeleteBefore();
       break;
     case host::kKeyDelete:
       DeleteAt();
       break;
-    case 29:
+    case host::kCursorLeft:
     case host::kKeyLeft:
       LeaveInsertMode();
       if (position_ > 0) --position_;
       break;
-    case 28:
+    case host::kCursorRight:
     case host::kKeyRight:
       LeaveInsertMode();
       MoveRight(outcome);
       break;
-    case 2:
+    case host::kCtrlB:
     case host::kKeyCtrlLeft:
       LeaveInsertMode();
       MoveToPreviousWord();
       break;
-    case 6:
+    case host::kCtrlF:
     case host::kKeyCtrlRight:
       LeaveInsertMode();
       MoveToNextWord();
       break;
-    case 11:
+    case host::kHomeByte:
     case host::kKeyHome:
       LeaveInsertMode();
       position_ = 0;
       break;
-    case 14:
+    case host::kCtrlN:
     case host::kKeyEndOfLine:
       LeaveInsertMode();
       position_ = line_.size();
       break;
-    case 5:
+    case host::kCtrlE:
     case host::kKeyCtrlEnd:
       LeaveInsertMode();
       line_.erase(position_);
       break;
-    case 27:
-    case 21:
+    case host::kEscape:
+    case host::kCtrlU:
       LeaveInsertMode();
       line_.clear();
       position_ = 0;
       break;
-    case 10:
+    case host::kLineFeed:
       LeaveInsertMode();
       break;
-    case 9:
+    case host::kTab:
       StoreTab(outcome);
       break;
-    case 18:
+    case host::kCtrlR:
     case host::kKeyInsert:
       insert_mode_ = !insert_mode_;
       break;
-    case 20:
+    case host::kCtrlT:
       break;
-    case 0:
-      Store(static_cast<char>(254), outcome);  // a typed NUL is kept as 254
+    case host::kNul:
+      Store(kTypedNulStandIn, outcome);
       break;
-    case 7:
-    case 12:
-    case 30:
-    case 31:
+    case host::kBell:
+    case host::kFormFeed:
+    case host::kCursorUp:
+    case host::kCursorDown:
       ++outcome.beeps;
       break;
     default:
@@ -116,7 +120,7 @@ void LineEditor::Store(char byte, KeyOutcome& outcome) {
 }
 
 void LineEditor::StoreTab(KeyOutcome& outcome) {
-  size_t blanks = 8 - position_ % 8;
+  size_t blanks = host::kTabWidth - position_ % host::kTabWidth;
   for (size_t i = 0; i < blanks; ++i) Store(' ', outcome);
 }
 

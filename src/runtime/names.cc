@@ -70,14 +70,14 @@ size_t SharedLeadingParts(const std::vector<std::string>& parts, const std::vect
 
 enum class ListingRefusal { kDirectoryGone, kCannotLook, kNameAsWritten };
 
-ListingRefusal ClassifyListingRefusal(int system_error) {
+ListingRefusal ClassifyListingRefusal(host::SystemError system_error) {
   if (CriticalConditionError(system_error, false)) return ListingRefusal::kCannotLook;
-  switch (ClassifyRefusal(system_error)) {
-    case RefusalKind::kNotFound:
-    case RefusalKind::kPathNotFound:
+  switch (host::ClassifyError(system_error)) {
+    case host::ErrorKind::kNotFound:
+    case host::ErrorKind::kPathNotFound:
       return ListingRefusal::kDirectoryGone;
-    case RefusalKind::kNoMemory:
-    case RefusalKind::kNoHandle:
+    case host::ErrorKind::kNoMemory:
+    case host::ErrorKind::kNoHandle:
       return ListingRefusal::kCannotLook;
     default:
       return ListingRefusal::kNameAsWritten;

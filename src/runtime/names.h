@@ -74,7 +74,9 @@ class NameInterpreter {
 struct HostPath {
   std::string path;              // "/dir/name", "D:/dir/name"; the root ends in "/"
   bool directory_missing = false;  // a part before the last matches no entry, or a directory is gone
-  int refusal = 0;               // the system error that ended the lookup, 0 for none
+  host::SystemError refusal = {};  // the system's refusal that ended the lookup, if any
+
+  bool refused() const { return refusal.origin != host::ErrorOrigin::kNone; }
 
   // The host path of an entry of this directory.
   std::string Entry(std::string_view name) const;

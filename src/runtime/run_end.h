@@ -54,6 +54,10 @@ class RunEnd {
   // signal. Returns when no request has come. Due wherever the run may stop: between blocks
   // of the scan, and where a waiting call was cut short.
   void ActOnStopRequest();
+  // The ends of the start-up code's own failures, with their reports and the exit code 255.
+  // The hosts meet none of the conditions behind them (their systems pass every start-up
+  // check), so nothing calls them yet; they stay, their reports held by the tests, for a host
+  // that can meet one.
   [[noreturn]] void EndWithStartupFailure(uint16_t code);
   [[noreturn]] void EndWithLowLevelReport(LowLevelReport report);
 

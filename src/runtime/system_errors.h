@@ -4,6 +4,9 @@
 // access denied, ...) and the operation that met it choose the number.
 #pragma once
 
+#include "host/error_kinds.h"
+#include "host/host.h"
+
 namespace varno1 {
 
 enum class FileOperation {
@@ -18,26 +21,15 @@ enum class FileOperation {
   kLock,  // the output file held against other writers
 };
 
-enum class RefusalKind {
-  kNotFound,         // the last part of the name is not there
-  kPathNotFound,     // a directory on the path is not there
-  kAccessDenied,     // including a read-only file and a directory
-  kSharing,          // a sharing or lock violation
-  kNoHandle,         // no free handle
-  kNoMemory,         // no room for a record
-  kNoRoom,           // the disk or the directory is full
-  kExists,           // a name to be made is taken
-  kBadName,          // a name the system cannot take
-  kOther,
-};
+// The error number for a refusal of `operation` of this kind, not a critical condition, on a
+// disk file or a device.
+[[nodiscard]] int ErrorForRefusal(FileOperation operation, host::ErrorKind kind,
+                                  bool treated_as_device);
 
-RefusalKind ClassifyRefusal(int system_error);
-
-// The error number for a refusal of `operation` with this kind, on a disk file or a
-// character device.
-int ErrorForRefusal(FileOperation operation, RefusalKind kind, bool character_device);
-
-// Both steps at once, the critical conditions first.
-int ErrorForSystemError(FileOperation operation, int system_error, bool character_device);
+// The error number for a refusal of `operation` by the system, on a disk file or a character
+// device: a critical condition's, or the one its kind (`host::ClassifyError`) and the
+// operation choose.
+[[nodiscard]] int ErrorForSystemError(FileOperation operation, host::SystemError system_error,
+                                      bool treated_as_device);
 
 }  // namespace varno1

@@ -32,8 +32,10 @@ inline constexpr Step kWriteWindow{&kMainModule, 0x020F};
 inline constexpr Step kWriteTag{&kMainModule, 0x0226};
 inline constexpr Step kCloseFiles{&kMainModule, 0x0248};
 inline constexpr Step kEndRun{&kMainModule, 0x025C};
+// Where a failure inside the word splitter would be located. Its words are plain strings,
+// outside the text storage, so it meets no failure and the tool never sets this step; it stays
+// as the one step of a module other than the main one, whose reports the tests hold.
 inline constexpr Step kParseWord{&kParseModule, 0x0031};
-inline constexpr Step kParseLine{&kParseModule, 0x0078};
 }  // namespace steps
 
 }  // namespace varno1

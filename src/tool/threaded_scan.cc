@@ -19,7 +19,7 @@ class PositionedInput final : public PositionedSource {
   BlockRead ReadAt(uint64_t offset, char* to, size_t size) const override {
     host::SysResult read =
         reader_.Read(static_cast<int64_t>(offset), reinterpret_cast<uint8_t*>(to), size);
-    if (!read.ok()) return {{}, read.error};
+    if (!read.ok()) return {{}, read.error.number};  // the scan carries the number alone
     return {std::string_view(to, static_cast<size_t>(read.value))};
   }
 

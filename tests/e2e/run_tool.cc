@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iostream>
 #include <signal.h>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -45,38 +44,6 @@ std::vector<std::string> ToolEnvironment(const std::map<std::string, std::string
 }
 std::string SourceDir() { return VARNO1_SOURCE_DIR; }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/v1XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Read-only files and directories made by a test must not stop the clean-up.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-std::string TempDir::Read(const std::string& name) const {
-  std::ifstream in(Path(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool TempDir::Exists(const std::string& name) const {
-  struct stat st;
-  return lstat(Path(name).c_str(), &st) == 0;
-}
-
 ToolResult TempDir::Run(const ToolRun& run) const { return Start(run).Wait(); }
 
 namespace {
@@ -100,8 +67,8 @@ void ExpectLabelledWhenThreaded(const std::string& directory, const ToolRun& run
 }  // namespace
 
 StartedTool TempDir::Start(const ToolRun& run) const {
-  std::string stdin_path = path_ + "/.stdin";
-  std::string stdout_path = path_ + "/.stdout";
+  std::string stdin_path = Path(".stdin");
+  std::string stdout_path = Path(".stdout");
   Write(".stdin", run.stdin_bytes);
 
   std::vector<std::string> args = ToolInvocation(run.arguments);
@@ -118,7 +85,7 @@ StartedTool TempDir::Start(const ToolRun& run) const {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string directory = run.directory.empty() ? path_ : path_ + "/" + run.directory;
+  std::string directory = run.directory.empty() ? path() : Path(run.directory);
   ExpectLabelledWhenThreaded(directory, run);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

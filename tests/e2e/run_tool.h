@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 namespace varno1::testing {
 
 struct ToolRun {
@@ -51,26 +53,13 @@ class StartedTool {
   bool captured_;
 };
 
-// A temporary directory that is removed with everything in it when the object goes.
-class TempDir {
+// A temporary directory that the tool runs in.
+class TempDir : public TemporaryDirectory {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
   // Runs the tool with this directory as its working directory.
   ToolResult Run(const ToolRun& run) const;
   // The same, with the test going on while it runs.
   StartedTool Start(const ToolRun& run) const;
-
- private:
-  std::string path_;
 };
 
 std::string ToolBinary();

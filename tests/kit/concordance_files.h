@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temporary_directory.h"  // the directory the kit is run in
+
 namespace varno1::testing {
 
 // A context line and its CR LF: `left` padded on the left with spaces to the 36 bytes before
@@ -14,22 +16,5 @@ std::string ContextRecord(std::string_view left, std::string_view key, std::stri
                           std::string_view tag = "");
 
 std::string Joined(const std::vector<std::string>& records);
-
-// A directory of its own, removed with everything in it at the end of the test.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, std::string_view bytes) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
 
 }  // namespace varno1::testing

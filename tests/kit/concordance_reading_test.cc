@@ -44,7 +44,7 @@ std::vector<BadFile> BadFiles() {
 
 TEST(ConcordanceReading, FileNotOfTheToolsFormNamesItsFirstBadLine) {
   for (const BadFile& bad : BadFiles()) {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     directory.Write("bad.out", bad.bytes);
     for (std::string subcommand : {"sort", "view", "count"}) {
       std::vector<std::string> arguments = {subcommand};
@@ -60,7 +60,7 @@ TEST(ConcordanceReading, FileNotOfTheToolsFormNamesItsFirstBadLine) {
 }
 
 TEST(ConcordanceReading, MissingFileAndRefusedFormValues) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   directory.Write("ok.out", ContextRecord("", kKey, ""));
   struct Case {
     std::vector<std::string> words;
@@ -86,7 +86,7 @@ TEST(ConcordanceReading, MissingFileAndRefusedFormValues) {
 // The edges of what the tool writes are read, not refused: a window that ends at the key, a
 // lone byte at the window's end, the empty file.
 TEST(ConcordanceReading, ShortestWindowsAndTheEmptyFileAreConcordances) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   directory.Write("edge.out", ContextRecord("", kKey, "") + ContextRecord("\xB5", kKey, "\xC4"));
   directory.Write("empty.out", "");
   for (std::string subcommand : {"sort", "view", "count"}) {

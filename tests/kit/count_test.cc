@@ -29,7 +29,7 @@ class Count : public ::testing::Test {
     arguments.push_back("c.out");
     return RunKitBinary(arguments, "", directory_.path());
   }
-  ScratchDirectory directory_;
+  TemporaryDirectory directory_;
 };
 
 TEST_F(Count, RightNeighboursMostFrequentFirstTiesByBytes) {

@@ -38,7 +38,7 @@ class TextFixture {
   }
 
  private:
-  ScratchDirectory directory_;
+  TemporaryDirectory directory_;
 };
 
 }  // namespace varno1::testing

@@ -6,23 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
+#include "support/temporary_directory.h"
+
 namespace varno1::testing {
-namespace {
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-}  // namespace
 
 KitResult RunKitBinary(const std::vector<std::string>& arguments, const std::string& stdin_bytes,
                        const std::string& directory) {
@@ -33,10 +22,8 @@ KitResult RunKitBinary(const std::vector<std::string>& arguments, const std::str
 
 KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_bytes,
                      const std::string& directory) {
-  char pattern[] = "/tmp/v1kXXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  std::string scratch = pattern;
-  std::ofstream(scratch + "/in", std::ios::binary) << stdin_bytes;
+  TemporaryDirectory streams("v1k");  // the program's standard streams
+  streams.Write("in", stdin_bytes);
 
   if (std::string launcher = VARNO1_LAUNCHER; !launcher.empty()) command.insert(command.begin(), launcher);
   std::vector<char*> argv;
@@ -46,9 +33,9 @@ KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int in = open((scratch + "/in").c_str(), O_RDONLY);
-    int out = open((scratch + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((scratch + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open(streams.Path("in").c_str(), O_RDONLY);
+    int out = open(streams.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(streams.Path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || (!directory.empty() && chdir(directory.c_str()) != 0)) _exit(250);
     dup2(in, 0);
     dup2(out, 1);
@@ -60,15 +47,13 @@ KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_
   waitpid(pid, &status, 0);
   KitResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadWhole(scratch + "/out");
-  result.err = ReadWhole(scratch + "/err");
+  result.out = streams.Read("out");
+  result.err = streams.Read("err");
   // The programs write before they end with 1; Wine's loader ends so, silent, when it could not
   // start one. scripts/wine-tests reads this line.
   if (!std::string(VARNO1_LAUNCHER).empty() && result.exit_code == 1 && result.out.empty() && result.err.empty()) {
     std::cerr << "Wine did not start the tool: exit 1 and no output\n";
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch, ignored);
   return result;
 }
 

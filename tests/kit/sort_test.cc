@@ -31,7 +31,7 @@ std::vector<std::string> DrawnLines(int count) {
 }
 
 TEST(Sort, FirstRightIsAStableSortOfTheBytesAfterTheKey) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   std::vector<std::string> records = DrawnLines(300);
   // Two files, read as one concordance in the order given.
   directory.Write("a.out", Joined({records.begin(), records.begin() + 150}));
@@ -51,7 +51,7 @@ TEST(Sort, FirstRightIsAStableSortOfTheBytesAfterTheKey) {
 }
 
 TEST(Sort, SecondLeftThenOutwardOnHandMadeLines) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   // The 2nd character left is the pair ending 2 bytes before the key; then the 3rd, ...
   std::vector<std::string> records = {
       ContextRecord("\xD6\xD0\xB5\xC4\xC8\xCB", kKey, "1"),  // 中的人子: 2nd left 的, 3rd 中
@@ -67,7 +67,7 @@ TEST(Sort, SecondLeftThenOutwardOnHandMadeLines) {
 }
 
 TEST(Sort, TagsAreNoPartOfTheRightContext) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   // The window ends before the tag: a short window sorts first whatever its tag, and lines
   // with equal windows keep their order whatever their tags.
   std::string full(38, '\xB5');  // 76-byte window
@@ -84,7 +84,7 @@ TEST(Sort, TagsAreNoPartOfTheRightContext) {
 }
 
 TEST(Sort, OutputFileMayBeAnInput) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   std::vector<std::string> records = {ContextRecord("", kKey, "b"), ContextRecord("", kKey, "a")};
   directory.Write("s.out", Joined(records));
   KitResult result = RunKitBinary({"sort", "-o", "s.out", "s.out"}, "", directory.path());
@@ -97,7 +97,7 @@ TEST(Sort, OutputFileMayBeAnInput) {
 // comes after 中 (zhōng, D6D0) by bytes and before it by pinyin.
 TEST(Sort, LocaleOrdersByItsCollation) {
   const std::string locale = UnderWine() ? "zh-CN" : "zh_CN.gbk";  // each system's name
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   std::vector<std::string> records = {ContextRecord("", kKey, "\xD6\xD0"), ContextRecord("", kKey, "\xD8\xB2")};
   directory.Write("z.out", Joined(records));
   KitResult bytes = RunKitBinary({"sort", "z.out"}, "", directory.path());
@@ -109,7 +109,7 @@ TEST(Sort, LocaleOrdersByItsCollation) {
 }
 
 TEST(Sort, RefusedOptionsAreUsageErrors) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   directory.Write("s.out", ContextRecord("", kKey, ""));
   struct Case {
     std::vector<std::string> arguments;

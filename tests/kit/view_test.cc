@@ -48,7 +48,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(View, KeyStandsInOneColumnWithAmbiguousAndCutCharacters) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   std::vector<std::string> records = {
       // “人” on the left, … on the right: ambiguous widths, one cell in most locales
       ContextRecord("\xA1\xB0\xC8\xCB\xA1\xB1", kKey, "\xA1\xAD\xB5\xC4"),
@@ -80,7 +80,7 @@ TEST(View, KeyStandsInOneColumnWithAmbiguousAndCutCharacters) {
 }
 
 TEST(View, TagStandsApartInOneColumn) {
-  ScratchDirectory directory;
+  TemporaryDirectory directory;
   std::vector<std::string> records = {
       ContextRecord("", kKey, std::string(38, 'x'), "0001"),
       ContextRecord("", kKey, "", "\xBE\xED\xD2\xBB"),  // 卷一

@@ -16,10 +16,12 @@
 #include "runtime/runtime.h"
 #include "unit/faulty_host.h"
 #include "unit/scratch_dir.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
 
+using testing::ExitCodeOf;
 using testing::FaultyHost;
 using testing::FileCall;
 using testing::RunEnded;
@@ -33,17 +35,6 @@ class ChannelsTest : public ::testing::Test {
     runtime->console.Start();  // redirected: no key wait after a report
   }
   Channels& channels() { return runtime->channels; }
-
-  // Runs `body`; the exit code of the end it reached, or -1 when it came back.
-  template <class Body>
-  int ExitOf(Body body) {
-    try {
-      body();
-    } catch (const RunEnded& ended) {
-      return ended.exit_code;
-    }
-    return -1;
-  }
 
   std::vector<std::string> ReadAllLines(const std::string& bytes) {
     dir.Write("in.txt", bytes);
@@ -98,14 +89,14 @@ TEST_F(ChannelsTest, LinesOfEveryLengthUpToTheLimitAreReadWhole) {
 }
 
 TEST_F(ChannelsTest, LineOf32767BytesIsError5) {
-  EXPECT_EQ(ExitOf([&] { ReadAllLines(std::string(32767, 'x')); }), 5);
+  EXPECT_EQ(ExitCodeOf([&] { ReadAllLines(std::string(32767, 'x')); }), 5);
 }
 
 TEST_F(ChannelsTest, LineThatDoesNotFitTheTextStorageIsError14) {
   MakeRuntime(1000);
-  EXPECT_EQ(ExitOf([&] { ReadAllLines(std::string(999, 'x') + "\r\n" + std::string(1001, 'y')); }), 14);
+  EXPECT_EQ(ExitCodeOf([&] { ReadAllLines(std::string(999, 'x') + "\r\n" + std::string(1001, 'y')); }), 14);
   MakeRuntime(20000);
-  EXPECT_EQ(ExitOf([&] { ReadAllLines(std::string(40000, 'x')); }), 14);  // before the limit
+  EXPECT_EQ(ExitCodeOf([&] { ReadAllLines(std::string(40000, 'x')); }), 14);  // before the limit
 }
 
 TEST_F(ChannelsTest, LinesSpanningManyBlocksAndBlockEdgesKeepTheirBytes) {
@@ -207,7 +198,7 @@ TEST_F(ChannelsTest, FailedWriteDuringTheRunLosesNothingHandedOver) {
   channels().OpenForAppending("OUT.TXT", 2);
   std::string line(1000, 'L');
   std::string expected;
-  int exit_code = ExitOf([&] {
+  int exit_code = ExitCodeOf([&] {
     for (;;) {
       channels().WriteTextLine(2, line);
       expected += line + "\r\n";
@@ -231,7 +222,7 @@ TEST_F(ChannelsTest, ClosingAllFollowsTheOrderOfOpeningAndGoesOnPastAFailingClos
   channels().OpenForReading("D.TXT", 1);
   channels().WriteTextLine(2, "kept");
   size_t calls_before = host.calls().size();
-  EXPECT_EQ(ExitOf([&] { channels().CloseAll(); }), 57);
+  EXPECT_EQ(ExitCodeOf([&] { channels().CloseAll(); }), 57);
   std::vector<std::string> closed;
   for (size_t i = calls_before; i < host.calls().size(); ++i) {
     const FaultyHost::Call& call = host.calls()[i];
@@ -281,7 +272,7 @@ TEST(ChannelBuffers, DiskOutputIsWrittenInTheHostsBlock) {
 
 TEST_F(ChannelsTest, KeyboardOpensForReadingButHasNoLength) {
   channels().OpenForReading("kybd:", 1);
-  EXPECT_EQ(ExitOf([&] { channels().FileLength(1); }), 5);
+  EXPECT_EQ(ExitCodeOf([&] { channels().FileLength(1); }), 5);
 }
 
 TEST_F(ChannelsTest, DeviceWordsFollowTheDeviceTable) {
@@ -294,7 +285,7 @@ TEST_F(ChannelsTest, DeviceWordsFollowTheDeviceTable) {
                         Case{"Cons:", false, 54}, Case{"LPT1:", false, 54}, Case{"LPT3:x", true, 54},
                         Case{"PIPE:", true, 68}, Case{"pipe:", false, 68}}) {
     MakeRuntime(kDefaultTextStorage);
-    int exit_code = ExitOf([&] {
+    int exit_code = ExitCodeOf([&] {
       c.reading ? channels().OpenForReading(c.name, 1) : channels().OpenForAppending(c.name, 2);
     });
     EXPECT_EQ(exit_code, c.exit_code) << c.name;
@@ -303,31 +294,31 @@ TEST_F(ChannelsTest, DeviceWordsFollowTheDeviceTable) {
 
 TEST_F(ChannelsTest, SerialPortThatIsNotThereIsUnavailable) {
   host.Fail(FileCall::kOpen, ENOENT, "/dev/ttyS0");
-  EXPECT_EQ(ExitOf([&] { channels().OpenForAppending("COM1:", 2); }), 68);
+  EXPECT_EQ(ExitCodeOf([&] { channels().OpenForAppending("COM1:", 2); }), 68);
   host.Fail(FileCall::kOpen, ENXIO, "/dev/ttyS1");
-  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("com2:9600,N,8,1", 1); }), 68);
+  EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("com2:9600,N,8,1", 1); }), 68);
 }
 
 TEST_F(ChannelsTest, OperationsOnChannelsThatAreNotOpenOrNotForThatUse) {
   dir.Write("in.txt", "x");
-  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("", 1); }), 52);
-  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("IN.TXT", 0); }), 52);
-  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("IN.TXT", 256); }), 52);
-  EXPECT_EQ(ExitOf([&] { channels().ReadLine(3); }), 52);
+  EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("", 1); }), 52);
+  EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("IN.TXT", 0); }), 52);
+  EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("IN.TXT", 256); }), 52);
+  EXPECT_EQ(ExitCodeOf([&] { channels().ReadLine(3); }), 52);
   channels().CloseChannel(3);  // ignored
   channels().OpenForReading("IN.TXT", 1);
-  EXPECT_EQ(ExitOf([&] { channels().OpenForReading("IN.TXT", 1); }), 55);
+  EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("IN.TXT", 1); }), 55);
   channels().OpenForReading("IN.TXT", 1);
-  EXPECT_EQ(ExitOf([&] { channels().WriteText(1, "x"); }), 54);
-  channels().OpenForReading("IN.TXT", 1);
-  channels().OpenForAppending("OUT.TXT", 2);
-  EXPECT_EQ(ExitOf([&] { channels().AtEndOfFile(2); }), 54);
+  EXPECT_EQ(ExitCodeOf([&] { channels().WriteText(1, "x"); }), 54);
   channels().OpenForReading("IN.TXT", 1);
   channels().OpenForAppending("OUT.TXT", 2);
-  EXPECT_EQ(ExitOf([&] { channels().ReadLine(2); }), 62);
+  EXPECT_EQ(ExitCodeOf([&] { channels().AtEndOfFile(2); }), 54);
+  channels().OpenForReading("IN.TXT", 1);
+  channels().OpenForAppending("OUT.TXT", 2);
+  EXPECT_EQ(ExitCodeOf([&] { channels().ReadLine(2); }), 62);
   channels().OpenForReading("IN.TXT", 1);
   channels().ReadLine(1);
-  EXPECT_EQ(ExitOf([&] { channels().ReadLine(1); }), 62);
+  EXPECT_EQ(ExitCodeOf([&] { channels().ReadLine(1); }), 62);
 }
 
 TEST_F(ChannelsTest, DeletingWithWildcardsTakesPlainFilesOnlyInTheOrderListed) {
@@ -342,7 +333,7 @@ TEST_F(ChannelsTest, DeletingWithWildcardsTakesPlainFilesOnlyInTheOrderListed) {
   EXPECT_TRUE(dir.Exists("c.dat"));
   EXPECT_TRUE(dir.Exists(".h.txt"));
   EXPECT_TRUE(dir.Exists("d.txt"));
-  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("?.txt"); }), 53);  // nothing left to match
+  EXPECT_EQ(ExitCodeOf([&] { channels().DeleteFiles("?.txt"); }), 53);  // nothing left to match
 }
 
 TEST_F(ChannelsTest, DeletingStopsAtAReadOnlyOrOpenFileAndKeepsWhatWentBefore) {
@@ -350,16 +341,16 @@ TEST_F(ChannelsTest, DeletingStopsAtAReadOnlyOrOpenFileAndKeepsWhatWentBefore) {
   dir.Write("a2", "");
   dir.Write("a3", "");
   ASSERT_EQ(chmod(dir.Path("a2").c_str(), 0444), 0);
-  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("A?"); }), 75);
+  EXPECT_EQ(ExitCodeOf([&] { channels().DeleteFiles("A?"); }), 75);
   EXPECT_FALSE(dir.Exists("a1"));
   EXPECT_TRUE(dir.Exists("a2"));
   EXPECT_TRUE(dir.Exists("a3"));
   channels().OpenForReading("A3", 1);
-  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("a3"); }), 55);
+  EXPECT_EQ(ExitCodeOf([&] { channels().DeleteFiles("a3"); }), 55);
   EXPECT_TRUE(dir.Exists("a3"));
-  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("d.txt"); }), 53);
+  EXPECT_EQ(ExitCodeOf([&] { channels().DeleteFiles("d.txt"); }), 53);
   std::filesystem::create_directory(dir.Path("sub"));
-  EXPECT_EQ(ExitOf([&] { channels().DeleteFiles("sub"); }), 53);  // never a directory
+  EXPECT_EQ(ExitCodeOf([&] { channels().DeleteFiles("sub"); }), 53);  // never a directory
   EXPECT_TRUE(dir.Exists("sub"));
 }
 
@@ -385,7 +376,7 @@ TEST_P(ReadFaults, EndWithTheErrorOfTheirKind) {
   }
   host.Fail(FileCall::kRead, c.error, "in.txt");
   channels().OpenForReading("IN.TXT", 1);
-  EXPECT_EQ(ExitOf([&] { channels().AtEndOfFile(1); }), c.exit_code);
+  EXPECT_EQ(ExitCodeOf([&] { channels().AtEndOfFile(1); }), c.exit_code);
   EXPECT_TRUE(host.open_descriptors().empty());
   if (writer >= 0) close(writer);
 }
@@ -417,10 +408,10 @@ TEST_F(ChannelsTest, ReadsCutShortByTheBreakEndTheRunWithTheBreak) {
     MakeRuntime(kDefaultTextStorage);
     dir.Write(c.file, c.bytes);
     if (std::string(c.file) == "in.txt") channels().OpenForReading("IN.TXT", 1);
-    host.Fail(FileCall::kRead, host::SysResult::kInterruptedCall, c.file);
+    host.Fail(FileCall::kRead, host::SysResult::Interrupted().error, c.file);
     host.stop_request = host::StopRequest::kBreak;
     host.stdout_bytes.clear();
-    EXPECT_EQ(ExitOf(c.reading), 130) << c.what;
+    EXPECT_EQ(ExitCodeOf(c.reading), 130) << c.what;
     EXPECT_EQ(host.stdout_bytes, "*Break*") << c.what;
     EXPECT_TRUE(host.open_descriptors().empty()) << c.what;
   }
@@ -455,7 +446,7 @@ TEST_P(WriteFaults, EndWithTheErrorOfTheirKind) {
   dir.Write("in.txt", "x");
   channels().OpenForReading("IN.TXT", 1);
   channels().OpenForAppending("OUT.TXT", 2);
-  EXPECT_EQ(ExitOf([&] {
+  EXPECT_EQ(ExitCodeOf([&] {
               channels().WriteTextLine(2, "first line");
               channels().CloseAll();
             }),
@@ -510,7 +501,7 @@ TEST_F(ChannelsTest, OutputThatAppearsBeforeItIsMadeIsOpenedAsTheFileThatIsThere
     chmod(dir.Path("OUT.TXT").c_str(), read_only ? 0444 : 0644);
     racing.Fail(FileCall::kStatus, ENOENT, "OUT.TXT");
     racing.Fail(FileCall::kOpen, ENOENT, "OUT.TXT");
-    int exit_code = ExitOf([&] {
+    int exit_code = ExitCodeOf([&] {
       run.channels.OpenForAppending("OUT.TXT", 2);
       run.channels.WriteTextLine(2, "new");
       run.channels.CloseAll();
@@ -540,7 +531,7 @@ TEST_F(ChannelsTest, OutputThatIsTheFileStandardOutputWritesToIsAlreadyOpen) {
     ASSERT_TRUE(host.Status(dir.Path(standard_output), info).ok());
     host.stdout_file = info;
     bool same = std::string(standard_output) == "OUT.TXT";
-    EXPECT_EQ(ExitOf([&] { channels().OpenForAppending("OUT.TXT", 2); }), same ? 55 : -1) << standard_output;
+    EXPECT_EQ(ExitCodeOf([&] { channels().OpenForAppending("OUT.TXT", 2); }), same ? 55 : -1) << standard_output;
     channels().CloseAll();
   }
   EXPECT_EQ(dir.Read("OUT.TXT"), "old");
@@ -551,7 +542,7 @@ TEST_F(ChannelsTest, OutputThatIsTheFileStandardOutputWritesToIsAlreadyOpen) {
 TEST_F(ChannelsTest, OutputHeldElsewhereIsPermissionDenied) {
   dir.Write("OUT.TXT", "old\x1A");
   host.Fail(FileCall::kLock, EAGAIN, "OUT.TXT");
-  EXPECT_EQ(ExitOf([&] { channels().OpenForAppending("OUT.TXT", 2); }), 70);
+  EXPECT_EQ(ExitCodeOf([&] { channels().OpenForAppending("OUT.TXT", 2); }), 70);
   EXPECT_EQ(dir.Read("OUT.TXT"), "old\x1A");
   EXPECT_TRUE(host.open_descriptors().empty());
 }

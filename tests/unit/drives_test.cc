@@ -7,6 +7,7 @@
 #include "runtime/console.h"
 #include "runtime/names.h"
 #include "unit/fake_host.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -30,7 +31,7 @@ class HostWithDrives : public FakeHost {
   }
   host::SysResult CurrentDirectory(std::string&) override {
     ADD_FAILURE() << "the current directory of a drive is asked for by its letter";
-    return host::SysResult::Error(ENOENT);
+    return host::SysResult::Error(host::SystemError::OfThisSystem(ENOENT));
   }
 
   std::map<char, std::string> directories = {{'C', "/Users/me"}, {'D', "/work"}};
@@ -57,12 +58,13 @@ struct DriveCase {
 
 // The name of `c` has its full path and root, or is refused with `refusal` where it has none.
 void ExpectInterpreted(NameInterpreter& names, const DriveCase& c, int refusal) {
-  try {
+  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
     InterpretedName interpreted = names.Interpret(c.name, NameUse::kOpening);
     EXPECT_EQ(interpreted.disk.full_path, c.full_path);
     EXPECT_EQ(interpreted.disk.root, c.root);
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exit_code, refusal);
+  });
+  if (ended) {
+    EXPECT_EQ(ended->exit_code, refusal);
     EXPECT_TRUE(c.full_path.empty()) << "refused";
   }
 }
@@ -91,12 +93,8 @@ TEST(Drives, ThatDoNotExistAreRefusedBeforeTheRestOfTheName) {
   NamesOn<HostWithDrives> on;
   NameInterpreter& names = on.names;
   EXPECT_FALSE(names.Look("q:a.b.c", NameUse::kOpening));
-  try {
-    names.Interpret("q:" + std::string(200, 'a') + "+", NameUse::kOpening);
-    ADD_FAILURE() << "not refused";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exit_code, 68);
-  }
+  EXPECT_EQ(testing::ExitCodeOf([&] { names.Interpret("q:" + std::string(200, 'a') + "+", NameUse::kOpening); }),
+            68);
   EXPECT_EQ(on.host.asked, "QQ");
 }
 

@@ -127,7 +127,7 @@ class FakeHost : public host::Host {
   host::SysResult LinkStatus(const std::string& p, host::FileInfo& i) override { return files_.LinkStatus(p, i); }
   host::SysResult StatusOf(int fd, host::FileInfo& i) override { return files_.StatusOf(fd, i); }
   host::SysResult StandardOutputStatus(host::FileInfo& i) override {
-    if (!stdout_file) return host::SysResult::Error(EBADF);
+    if (!stdout_file) return host::SysResult::Error(host::SystemError::OfThisSystem(EBADF));
     i = *stdout_file;
     return host::SysResult::Value(0);
   }

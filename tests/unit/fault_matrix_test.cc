@@ -19,6 +19,7 @@
 #include "runtime/messages.h"
 #include "unit/faulty_host.h"
 #include "unit/scratch_dir.h"
+#include "unit/whole_run.h"
 #ifdef _WIN32
 #include "host/win32_api.h"
 #endif
@@ -242,11 +243,7 @@ class FaultMatrix : public ::testing::Test {
     Outcome outcome;
     {
       Runtime runtime(host);
-      try {
-        RunVarno1(runtime);
-      } catch (const RunEnded& ended) {
-        outcome.exit_code = ended.exit_code;
-      }
+      outcome.exit_code = testing::RunWholeTool(runtime);
       outcome.all_closed = host.open_descriptors().empty();
     }
     outcome.reports = host.stdout_bytes;
@@ -489,17 +486,8 @@ TEST_F(FaultMatrix, UnreadableListingsEndTheRunOrTakeTheNameAsWritten) {
       dir_.Write("in.txt", input_);
       dir_.Write("out.txt", kOldOutput);
       FaultyHost host;
-      host.command_tail = "IN.TXT OUT.TXT B0A1";
       host.Fail(FileCall::kListDirectory, error, "", nth);
-      int exit_code = -1;
-      {
-        Runtime runtime(host);
-        try {
-          RunVarno1(runtime);
-        } catch (const RunEnded& ended) {
-          exit_code = ended.exit_code;
-        }
-      }
+      int exit_code = testing::RunWholeTool(host, "IN.TXT OUT.TXT B0A1");
       EXPECT_TRUE(host.open_descriptors().empty());
       if (nth == 1) {
         EXPECT_EQ(exit_code, 0);

@@ -48,7 +48,7 @@ enum class FileCall {
 struct Fault {
   FileCall call = FileCall::kOpen;
   int nth = 1;
-  int error = 0;
+  host::SystemError error;
   std::string path;                    // empty: every name counts
   std::optional<size_t> bytes_taken;  // writes only: a short write of this many bytes
 };
@@ -56,11 +56,15 @@ struct Fault {
 class FaultyHost : public FakeHost {
  public:
   void Arm(Fault fault) { faults_.push_back({std::move(fault), 0}); }
-  void Fail(FileCall call, int error, std::string path = "", int nth = 1) {
+  void Fail(FileCall call, host::SystemError error, std::string path = "", int nth = 1) {
     Arm(Fault{call, nth, error, std::move(path), std::nullopt});
   }
+  // With a number of the system the tests run on.
+  void Fail(FileCall call, int error, std::string path = "", int nth = 1) {
+    Fail(call, host::SystemError::OfThisSystem(error), std::move(path), nth);
+  }
   void ShortWrite(size_t bytes_taken, std::string path = "", int nth = 1) {
-    Arm(Fault{FileCall::kWrite, nth, 0, std::move(path), bytes_taken});
+    Arm(Fault{FileCall::kWrite, nth, {}, std::move(path), bytes_taken});
   }
 
   // Descriptors opened or created through this host and not closed yet, with their names.

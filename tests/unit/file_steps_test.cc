@@ -103,15 +103,7 @@ TEST_F(FileStepFaults, EmptyInputReplacedBeforeItsDeletionIsNotDeleted) {
     }
     ScratchDir& dir;
   } swapping(dir);
-  swapping.command_tail = "IN.TXT OUT.TXT 4E00";
-  Runtime runtime(swapping);
-  int exit_code = -1;
-  try {
-    RunVarno1(runtime);
-  } catch (const RunEnded& ended) {
-    exit_code = ended.exit_code;
-  }
-  EXPECT_EQ(exit_code, 53);
+  EXPECT_EQ(testing::RunWholeTool(swapping, "IN.TXT OUT.TXT 4E00"), 53);
   EXPECT_EQ(dir.Read("IN.TXT"), "precious");
 }
 

@@ -5,6 +5,7 @@
 
 #include "unit/fake_host.h"
 #include "unit/spelled_name.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -22,11 +23,7 @@ KeyRun RunSetKey(FakeHost& host, const ByteString& nei_ma) {
   Runtime runtime(host);
   runtime.console.Start();
   KeyRun run;
-  try {
-    run.key = SetKey(runtime, nei_ma);
-  } catch (const RunEnded& ended) {
-    run.exit_code = ended.exit_code;
-  }
+  run.exit_code = testing::ExitCodeOf([&] { run.key = SetKey(runtime, nei_ma); });
   run.stdout_bytes = host.stdout_bytes;
   return run;
 }

@@ -6,6 +6,7 @@
 #include "runtime/console.h"
 #include "unit/fake_host.h"
 #include "unit/name_cases.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -36,15 +37,16 @@ class FullPaths : public ::testing::TestWithParam<NameCase> {
 TEST_P(FullPaths, NameGivesItsFullPathOrItsRefusal) {
   const NameCase& c = GetParam();
   console.Start();
-  try {
+  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
     InterpretedName interpreted =
         names.Interpret(c.name, c.deleting ? NameUse::kDeleting : NameUse::kOpening);
     EXPECT_EQ(interpreted.device, Device::kNone);
     EXPECT_EQ(interpreted.disk.full_path, c.full_path);
     EXPECT_TRUE(c.error == 0) << "not refused";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exit_code, c.error);
-    EXPECT_TRUE(c.full_path.empty()) << "refused with " << ended.exit_code;
+  });
+  if (ended) {
+    EXPECT_EQ(ended->exit_code, c.error);
+    EXPECT_TRUE(c.full_path.empty()) << "refused with " << ended->exit_code;
   }
 }
 
@@ -54,18 +56,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullPaths, ::testing::ValuesIn(UnitNameCases()),
 TEST(FullPath, CurrentDirectoryThatCannotBeHadIsDeviceUnavailable) {
   class NoDirectory : public FakeHost {
    public:
-    host::SysResult CurrentDirectory(std::string&) override { return host::SysResult::Error(ENOENT); }
+    host::SysResult CurrentDirectory(std::string&) override { return host::SysResult::Error(host::SystemError::OfThisSystem(ENOENT)); }
   } host;
   Console console{host};
   RunEnd end{host, console};
   console.Start();
   NameInterpreter names{host, end};
-  try {
-    names.Interpret("x", NameUse::kOpening);
-    ADD_FAILURE() << "not refused";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exit_code, 68);
-  }
+  EXPECT_EQ(testing::ExitCodeOf([&] { names.Interpret("x", NameUse::kOpening); }), 68);
 }
 
 TEST(DeviceWords, AreFourLettersAndAColonInAnyCaseWithTheirOptions) {

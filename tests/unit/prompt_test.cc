@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "unit/fake_host.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -54,11 +55,7 @@ Outcome Ask(FakeHost& host) {
   RunEnd end(host, console);
   console.Start();
   Outcome outcome;
-  try {
-    outcome.item = ReadPromptedInput(console, end, kPrompt);
-  } catch (const RunEnded& ended) {
-    outcome.exit_code = ended.exit_code;
-  }
+  outcome.exit_code = testing::ExitCodeOf([&] { outcome.item = ReadPromptedInput(console, end, kPrompt); });
   return outcome;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/messages.h"
 #include "tool/steps.h"
 #include "unit/fake_host.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -20,13 +21,9 @@ class RunEndTest : public ::testing::Test {
  protected:
   void Start() { console.Start(); }
   int ExitOf(void (*end)(RunEnd&)) {
-    try {
-      end(run_end);
-    } catch (const RunEnded& ended) {
-      return ended.exit_code;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return -1;
+    std::optional<RunEnded> ended = testing::EndOf([&] { end(run_end); });
+    if (!ended) ADD_FAILURE() << "the run did not end";
+    return ended ? ended->exit_code : -1;
   }
 
   FakeHost host;
@@ -158,13 +155,10 @@ TEST_P(StopRequests, EndTheRunThroughTheCommonEnd) {
   Start();
   CountingCloser closer;
   run_end.RegisterCloser(&closer);
-  try {
-    run_end.ActOnStopRequest();
-    FAIL() << "the run went on";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exit_code, c.exit_code);
-    EXPECT_TRUE(ended.by_signal);
-  }
+  std::optional<RunEnded> ended = testing::EndOf([&] { run_end.ActOnStopRequest(); });
+  ASSERT_TRUE(ended) << "the run went on";
+  EXPECT_EQ(ended->exit_code, c.exit_code);
+  EXPECT_TRUE(ended->by_signal);
   EXPECT_EQ(closer.closings, 1);
   EXPECT_EQ(host.stdout_bytes, c.said + (c.key_wait ? "\r\nHit any key to return to system\r\n" : ""));
   EXPECT_EQ(host.keys.empty(), c.key_wait);
@@ -193,12 +187,10 @@ TEST_F(RunEndTest, SignalInTheKeyWaitEndsTheWait) {
     Console fresh_console(fresh);
     RunEnd end(fresh, fresh_console);
     fresh_console.Start();
-    try {
-      end.RaiseError(5);
-    } catch (const RunEnded& ended) {
-      EXPECT_EQ(ended.exit_code, 5);
-      EXPECT_EQ(ended.by_signal, by_signal);
-    }
+    std::optional<RunEnded> ended = testing::EndOf([&] { end.RaiseError(5); });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exit_code, 5);
+    EXPECT_EQ(ended->by_signal, by_signal);
     EXPECT_EQ(fresh.keys.size(), 1u) << "the wait went on past the signal";
   }
 }

@@ -27,6 +27,7 @@
 #include "runtime/runtime.h"
 #include "unit/fake_host.h"
 #include "unit/scratch_dir.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -70,16 +71,13 @@ class ScanAgreement : public ::testing::Test {
       std::ofstream("OUT.TXT", std::ios::binary) << old_output;
     }
     Runtime runtime(host, storage);
-    int exit_code = -1;
-    try {
+    int exit_code = testing::ExitCodeOf([&] {
       runtime.console.Start();
       runtime.channels.OpenForReading("IN.TXT", 1);
       runtime.channels.OpenForAppending("OUT.TXT", 2);
       scan(runtime, key);
       runtime.end.EndRun();
-    } catch (const RunEnded& ended) {
-      exit_code = ended.exit_code;
-    }
+    });
     std::stringstream output;
     if (device == nullptr) output << std::ifstream("OUT.TXT", std::ios::binary).rdbuf();
     std::remove("OUT.TXT");
@@ -216,14 +214,14 @@ class BadSpotHost : public FakeHost {
   host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
     int64_t offset = lseek(fd, 0, SEEK_CUR);
     if (Covers(offset, n)) {
-      if (offset == bad_) return host::SysResult::Error(EIO);
+      if (offset == bad_) return host::SysResult::Error(host::SystemError::Posix(EIO));
       n = static_cast<size_t>(bad_ - offset);
     }
     return FakeHost::ReadFile(fd, b, n);
   }
   host::SysResult ReadFileAt(int fd, int64_t o, uint8_t* b, size_t n) override {
     if (Covers(o, n)) {
-      if (o == bad_) return host::SysResult::Error(EIO);
+      if (o == bad_) return host::SysResult::Error(host::SystemError::Posix(EIO));
       n = static_cast<size_t>(bad_ - o);
     }
     return FakeHost::ReadFileAt(fd, o, b, n);

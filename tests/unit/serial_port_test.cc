@@ -53,8 +53,8 @@ TEST_F(PseudoTerminal, DefaultsAreThreeHundredAndOneStopBit) {
 }
 
 TEST_F(PseudoTerminal, OptionsThePortCannotTakeAreRefused) {
-  EXPECT_EQ(host.ConfigureSerial(port, "12345").error, EINVAL);
-  EXPECT_EQ(host.ConfigureSerial(port, "9600,Q").error, EINVAL);
+  EXPECT_EQ(host.ConfigureSerial(port, "12345").error, host::SystemError::Posix(EINVAL));
+  EXPECT_EQ(host.ConfigureSerial(port, "9600,Q").error, host::SystemError::Posix(EINVAL));
 }
 
 }  // namespace

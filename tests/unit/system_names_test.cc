@@ -6,6 +6,7 @@
 #include "runtime/console.h"
 #include "runtime/names.h"
 #include "unit/fake_host.h"
+#include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
@@ -38,12 +39,13 @@ class SystemNames : public ::testing::TestWithParam<SystemNameCase> {
 TEST_P(SystemNames, AreRefusedOrKeptAsWritten) {
   const SystemNameCase& c = GetParam();
   console.Start();
-  try {
+  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
     InterpretedName interpreted = names.Interpret(c.name, NameUse::kOpening);
     EXPECT_EQ(interpreted.device, Device::kNone);
     EXPECT_EQ(interpreted.disk.full_path, c.full_path);
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exit_code, 64);
+  });
+  if (ended) {
+    EXPECT_EQ(ended->exit_code, 64);
     EXPECT_TRUE(c.full_path.empty()) << "refused";
   }
 }

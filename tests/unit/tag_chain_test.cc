@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <thread>
+
+#include "unit/bounded_thread.h"
 
 namespace varno1 {
 namespace {
@@ -25,9 +26,9 @@ TEST(TagChainTest, AnEntryGivesOnlyTheTagOfItsOwnBlock) {
   TagChain chain(1, 2);
   chain.PublishTagAfter(0, TagState{});  // untagged: no marker line is known before block 5
   std::optional<TagState> before;
-  std::thread worker([&] { before = chain.AwaitTagBefore(5); });
+  testing::BoundedThread worker([&] { before = chain.AwaitTagBefore(5); });
   chain.PublishTagAfter(4, TagState{true, {'T', 'A', 'G', '4'}});
-  worker.join();
+  ASSERT_TRUE(worker.Join("the wait for its own block's tag", [&] { chain.Stop(); }));
   ASSERT_TRUE(before);
   EXPECT_EQ(std::string(before->bytes.data(), 4), "TAG4");
 }
@@ -36,9 +37,9 @@ TEST(TagChainTest, AMarkerLineBeforeSaysTheTagIsSet) {
   TagChain chain(4, 3);
   EXPECT_FALSE(chain.MarkerBefore(3));
   std::optional<TagState> before = Tag('x');
-  std::thread worker([&] { before = chain.AwaitTagBefore(3); });
+  testing::BoundedThread worker([&] { before = chain.AwaitTagBefore(3); });
   chain.PublishTagAfter(1, Tag('m'));  // block 2's tag is not known yet
-  worker.join();
+  ASSERT_TRUE(worker.Join("the wait with a marker line before", [&] { chain.Stop(); }));
   EXPECT_FALSE(before);
   EXPECT_TRUE(chain.MarkerBefore(3));
   EXPECT_FALSE(chain.MarkerBefore(1));
@@ -47,11 +48,11 @@ TEST(TagChainTest, AMarkerLineBeforeSaysTheTagIsSet) {
 TEST(TagChainTest, StopLetsTheWaitersGo) {
   TagChain chain(4, 3);
   std::optional<TagState> first = Tag('x'), second = Tag('x');
-  std::thread one([&] { first = chain.AwaitTagBefore(1); });
-  std::thread two([&] { second = chain.AwaitTagBefore(2); });
+  testing::BoundedThread one([&] { first = chain.AwaitTagBefore(1); });
+  testing::BoundedThread two([&] { second = chain.AwaitTagBefore(2); });
   chain.Stop();
-  one.join();
-  two.join();
+  one.Join("the first waiter after the stop");
+  two.Join("the second waiter after the stop");
   EXPECT_FALSE(first);
   EXPECT_FALSE(second);
 }

@@ -58,7 +58,8 @@ TEST(Win32ControlHandler, BreaksFromAnotherThreadWhileTheRunEndsLeaveTheConsoleA
     host->LeaveRawMode();
     host->EndDisplay();
     host.reset();  // the handler may be under way meanwhile
-    ASSERT_EQ(ConsoleModes::Now(), before) << "run " << run;
+    EXPECT_EQ(ConsoleModes::Now(), before) << "run " << run;
+    if (HasFailure()) break;  // the breaking thread is stopped below either way
   }
   done = true;
   breaks.join();

@@ -1,6 +1,7 @@
 // What Windows says, as the tool's error numbers: the one table from GetLastError.
 #include <gtest/gtest.h>
 
+#include "host/error_kinds.h"
 #include "host/win32_api.h"
 #include "runtime/errors.h"
 #include "runtime/system_errors.h"
@@ -14,7 +15,7 @@ TEST(Win32Errors, MapAsTheirKindsForEachOperation) {
   struct Case {
     DWORD system_error;
     Op operation;
-    bool character_device;
+    bool treated_as_device;
     int error;
   } cases[] = {
       {ERROR_FILE_NOT_FOUND, Op::kOpenForReading, false, kFileNotFound},
@@ -74,14 +75,15 @@ TEST(Win32Errors, MapAsTheirKindsForEachOperation) {
       {ERROR_DISK_FULL, Op::kWrite, true, kDeviceIoError},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorForSystemError(c.operation, static_cast<int>(c.system_error), c.character_device), c.error)
+    host::SystemError refusal = host::SystemError::Win32(c.system_error);
+    EXPECT_EQ(ErrorForSystemError(c.operation, refusal, c.treated_as_device), c.error)
         << "system error " << c.system_error << ", operation " << static_cast<int>(c.operation);
   }
 }
 
 TEST(Win32Errors, ANameTakenIsToBeLookedAtAgain) {
-  EXPECT_EQ(ClassifyRefusal(ERROR_FILE_EXISTS), RefusalKind::kExists);
-  EXPECT_EQ(ClassifyRefusal(ERROR_ALREADY_EXISTS), RefusalKind::kExists);
+  EXPECT_EQ(host::ClassifyError(host::SystemError::Win32(ERROR_FILE_EXISTS)), host::ErrorKind::kExists);
+  EXPECT_EQ(host::ClassifyError(host::SystemError::Win32(ERROR_ALREADY_EXISTS)), host::ErrorKind::kExists);
 }
 
 }  // namespace

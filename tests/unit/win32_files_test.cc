@@ -16,13 +16,13 @@ TEST(Win32Reads, FailuresAreTheEndOfTheDataACutOrARefusal) {
     DWORD error;
     int64_t value;
     bool interrupted;
-    int refusal;
+    SystemError refusal;
   } cases[] = {
-      {0, 5, false, 0},
-      {ERROR_HANDLE_EOF, 0, false, 0},
-      {ERROR_BROKEN_PIPE, 0, false, 0},
-      {ERROR_OPERATION_ABORTED, -1, true, SysResult::kInterruptedCall},
-      {ERROR_ACCESS_DENIED, -1, false, ERROR_ACCESS_DENIED},
+      {0, 5, false, {}},
+      {ERROR_HANDLE_EOF, 0, false, {}},
+      {ERROR_BROKEN_PIPE, 0, false, {}},
+      {ERROR_OPERATION_ABORTED, -1, true, SysResult::Interrupted().error},
+      {ERROR_ACCESS_DENIED, -1, false, SystemError::Win32(ERROR_ACCESS_DENIED)},
   };
   for (const Case& c : cases) {
     SysResult result = ResultOfRead(c.error, 5);
@@ -69,7 +69,7 @@ TEST(Win32Reads, QuietPipeIsCutShortByEitherRequestAndReadAgainOnceItIsTaken) {
     QuietPipe pipe;
     ASSERT_TRUE(pipe.made());
     SysResult opened = files.Open(pipe.name(), Access::kRead);
-    ASSERT_TRUE(opened.ok()) << "error " << opened.error;
+    ASSERT_TRUE(opened.ok()) << "error " << opened.error.number;
     int fd = static_cast<int>(opened.value);
     ASSERT_TRUE(pipe.Connect());
     uint8_t buffer[16];
@@ -79,11 +79,11 @@ TEST(Win32Reads, QuietPipeIsCutShortByEitherRequestAndReadAgainOnceItIsTaken) {
     });
     SysResult cut = files.Read(fd, buffer, sizeof buffer);
     handler.join();
-    EXPECT_TRUE(cut.interrupted()) << "event " << event << ": value " << cut.value << ", error " << cut.error;
+    EXPECT_TRUE(cut.interrupted()) << "event " << event << ": value " << cut.value << ", error " << cut.error.number;
     stops.Consume();
     ASSERT_TRUE(pipe.Write("AB"));
     SysResult read = files.Read(fd, buffer, sizeof buffer);
-    ASSERT_TRUE(read.ok()) << "event " << event << ": error " << read.error;
+    ASSERT_TRUE(read.ok()) << "event " << event << ": error " << read.error.number;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(read.value)), "AB");
     EXPECT_TRUE(files.Close(fd).ok());
   }

@@ -70,7 +70,7 @@ TEST(Win32StopRequests, RequestFromAnotherThreadIsTakenHere) {
       &stops, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   ASSERT_EQ(WaitForSingleObject(stops.wake(), 10000), WAIT_OBJECT_0);
-  WaitForSingleObject(thread, INFINITE);
+  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0) << "the thread did not end";
   CloseHandle(thread);
   EXPECT_EQ(stops.Consume(), StopRequest::kBreak);
 }
