@@ -1,6 +1,7 @@
-// Writing a channel through its buffer: texts and lines, space filled in place, full buffers
-// handed over whole, and the system writes that empty the buffer.
+// Writing a channel through its buffer: texts and lines, the buffer's writer (space filled in
+// place, runs of lines appended), and the system writes that empty the buffer.
 #include "runtime/channels.h"
+#include "runtime/buffer_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,12 +89,7 @@ void Channels::WriteOut(ChannelRecord& record, std::string_view more, bool closi
   record.whole_lines = 0;
 }
 
-size_t Channels::WaitingBytes(int channel) { return WritableRecord(channel).waiting; }
-
-size_t Channels::BufferSize(int channel) { return WritableRecord(channel).buffer_size; }
-
-void Channels::WriteFullBuffer(int channel, std::string_view more, size_t open_tail) {
-  ChannelRecord& record = WritableRecord(channel);
+void Channels::WriteFullBuffer(ChannelRecord& record, std::string_view more, size_t open_tail) {
   open_tail = std::min(open_tail, more.size());
   if (open_tail < more.size()) {
     WriteOut(record, more.substr(0, more.size() - open_tail), false);
@@ -114,17 +110,35 @@ void Channels::WriteTextLine(int channel, std::string_view text) {
   if (record.byte_per_call()) Flush(record, false);
 }
 
-std::span<char> Channels::WriteSpace(int channel) {
-  ChannelRecord& record = WritableRecord(channel);
-  if (record.waiting == record.buffer_size) WriteWholeLines(record);
+std::span<char> BufferWriter::Space() {
+  ChannelRecord& record = channels_.WritableRecord(channel_);
+  if (record.waiting == record.buffer_size) channels_.WriteWholeLines(record);
   return {reinterpret_cast<char*>(record.data()) + record.waiting, record.buffer_size - record.waiting};
 }
 
-void Channels::CommitWrite(int channel, size_t bytes, size_t open_tail) {
-  ChannelRecord& record = WritableRecord(channel);
+void BufferWriter::Commit(size_t bytes, size_t open_tail) {
+  ChannelRecord& record = channels_.WritableRecord(channel_);
   bytes = std::min(bytes, record.buffer_size - record.waiting);
   record.waiting += bytes;
   if (open_tail < bytes) record.whole_lines = record.waiting - open_tail;
+}
+
+// The buffer is written when a byte no longer fits in it, up to the last line end.
+void BufferWriter::Append(std::string_view lines, LineEdges& edges) {
+  size_t done = 0;
+  for (;;) {
+    ChannelRecord& record = channels_.WritableRecord(channel_);
+    if (record.waiting + (lines.size() - done) <= record.buffer_size) break;
+    size_t take = record.buffer_size - record.waiting;
+    edges.BeforeWriteAt(done + take);
+    size_t open_tail = done + take - std::max(edges.LineStart(done + take), done);
+    channels_.WriteFullBuffer(record, lines.substr(done, take), open_tail);
+    done += take;
+  }
+  if (done == lines.size()) return;
+  std::span<char> space = Space();
+  std::memcpy(space.data(), lines.data() + done, lines.size() - done);
+  Commit(lines.size() - done);
 }
 
 }  // namespace varno1

@@ -55,14 +55,6 @@ class Channels final : public ChannelCloser {
   // ended, and for a disk file it stops before the first 0x1A, as taking bytes does.
   std::string_view ReadBlock(int channel);
 
-  // For a writer that assembles text in place, on a disk file open for writing or appending:
-  // the free part of the channel's buffer, which is written out first when it is full (with
-  // the failures of writing; up to the last line end, the rest waits). Bytes put there are
-  // text once CommitWrite counts them, the last `open_tail` of them a line not yet ended; the
-  // space is valid until the next call on the channel.
-  std::span<char> WriteSpace(int channel);
-  void CommitWrite(int channel, size_t bytes, size_t open_tail = 0);
-
   // For a reader that takes a disk file's blocks itself, possibly out of order: a file open for
   // reading that nothing has been taken from. Nothing for a device or a channel already read.
   std::optional<PositionedReader> PositionedReading(int channel);
@@ -71,17 +63,11 @@ class Channels final : public ChannelCloser {
   // The size of a disk file's buffer for reading: what one system read moves.
   static size_t DiskBlockSize();
 
-  // For a writer that hands over whole buffers of its own: the bytes waiting in the buffer,
-  // its size, and the write of a full buffer when those bytes and `more` together fill exactly
-  // one, with its failures: one system write up to the last line end among them, while the
-  // rest (the last `open_tail` bytes of `more`, a line not yet ended, when there is one) waits.
-  size_t WaitingBytes(int channel);
-  size_t BufferSize(int channel);
-  void WriteFullBuffer(int channel, std::string_view more, size_t open_tail);
-
   void CloseAllChannels() override { CloseAll(); }
 
  private:
+  friend class BufferWriter;
+
   ChannelRecord& FindOpen(int channel);  // error 52 when it is not open
   void CheckNewChannel(std::string_view name, int channel);
   ChannelRecord& AddRecord(int channel, ChannelMode mode, int handle, Device device, bool treated_as_device,
@@ -124,6 +110,9 @@ class Channels final : public ChannelCloser {
   void WriteWholeLines(ChannelRecord& record);
   void FlushStreams();
   void WriteOut(ChannelRecord& record, std::string_view more, bool closing);
+  // The write of a full buffer: what waits and `more` together fill exactly one; the last
+  // `open_tail` bytes of `more`, a line not yet ended, wait.
+  void WriteFullBuffer(ChannelRecord& record, std::string_view more, size_t open_tail);
 
   void DeleteMatches(const DiskName& name, const FileIdentity* only);
   void DeleteEntry(const std::string& host_path, const ByteString& full_path, const FileIdentity* only);

@@ -17,8 +17,4 @@ constexpr Step StepOf(LinePart part) {
   return part == LinePart::kWindow ? steps::kWriteWindow : steps::kWriteTag;
 }
 
-// One context line on the output channel: the window, then the tag when there is one, then
-// the line end.
-void WriteContextLine(Runtime& runtime, std::string_view window, std::string_view tag);
-
 }  // namespace varno1

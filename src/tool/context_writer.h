@@ -1,30 +1,40 @@
-// Context lines assembled straight into the output channel's buffer, for a disk file, or a
-// stream that gets a disk file's lines: the same bytes, the same system writes and the same
-// failure locations as writing the window and the tag through the channel one by one, without
-// a call per context line.
+// The one writer of context lines onto the output channel, for every way of scanning. In place
+// (a disk file, or a stream that gets a disk file's lines, which hold no 0x1A) the engine
+// assembles them straight in the channel's buffer; otherwise each goes through the channel's
+// text writes, which leave out what a device is not sent. Lines kept by the threads are
+// appended whole. Either way the same bytes, the same system writes and the same failure
+// locations as writing the window and the tag through the channel one by one: a write is
+// located at the part of the line (see scan/context_line.h) of the byte that sets it off.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "scan/scan_engine.h"
+#include "runtime/buffer_writer.h"
 #include "runtime/runtime.h"
+#include "scan/scan_engine.h"
 
 namespace varno1 {
 
-class InPlaceContextWriter final : public ScanOutput {
+class ContextWriter final : public ScanOutput {
  public:
-  explicit InPlaceContextWriter(Runtime& runtime) : ScanOutput(&room_), runtime_(runtime) {}
-  InPlaceContextWriter(const InPlaceContextWriter&) = delete;
-  InPlaceContextWriter& operator=(const InPlaceContextWriter&) = delete;
+  ContextWriter(Runtime& runtime, bool in_place);
+  ContextWriter(const ContextWriter&) = delete;
+  ContextWriter& operator=(const ContextWriter&) = delete;
 
   void WriteContextLine(std::string_view window, std::string_view tag) override;
   void Commit() override;
+  // Appends context lines laid out as in a ContextRoom, `notes` their notes; in place only.
+  void WriteKeptLines(std::string_view lines, std::span<const uint8_t> notes);
 
  private:
+  void WriteThroughChannel(std::string_view window, std::string_view tag);
   void CommitRoom(size_t open_tail);
   void Put(std::string_view bytes, Step step);
 
   Runtime& runtime_;
+  BufferWriter buffer_;
   ContextRoom room_;  // the free part of the channel's buffer that the engine has not taken
   char* start_ = nullptr;  // the start of the room, as far as it is not yet committed
   // Where the context line being put began, or `start_` when it began in an earlier room.

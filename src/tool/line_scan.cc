@@ -1,6 +1,7 @@
 #include "tool/line_scan.h"
 
 #include "tool/context_output.h"
+#include "tool/context_writer.h"
 #include "tool/line_checks.h"
 #include "scan/padded_line.h"
 
@@ -8,6 +9,7 @@ namespace varno1 {
 
 void ScanLineByLine(Runtime& runtime, const ByteString& key) {
   WriteProgress(runtime);
+  ContextWriter output(runtime, false);
   ByteString tag;
   for (;;) {
     runtime.end.ActOnStopRequest();
@@ -21,7 +23,7 @@ void ScanLineByLine(Runtime& runtime, const ByteString& key) {
     if (IsMarkerLine(line)) tag = padded.substr(kMargin + kTagSource - 1, kTagLength);
     size_t width = tag.empty() ? kWindowLength : kTaggedWindowLength;
     ForEachWrittenOccurrence(padded, key, [&](size_t m) {
-      WriteContextLine(runtime, WindowAt(padded, m, width), tag);
+      output.WriteContextLine(WindowAt(padded, m, width), tag);
     });
   }
 }

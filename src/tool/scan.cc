@@ -14,18 +14,6 @@
 namespace varno1 {
 namespace {
 
-// Context lines through the channel's writing operations, for an output device.
-class ChannelOutput final : public ScanOutput {
- public:
-  explicit ChannelOutput(Runtime& runtime) : runtime_(runtime) {}
-  void WriteContextLine(std::string_view window, std::string_view tag) override {
-    varno1::WriteContextLine(runtime_, window, tag);
-  }
-
- private:
-  Runtime& runtime_;
-};
-
 // The input channel's bytes a buffer at a time; a failed read ends the run in the channel.
 class ChannelBlocks final : public BlockSource {
  public:
@@ -71,12 +59,7 @@ void Scan(Runtime& runtime, const ByteString& key) {
   bool in_place = runtime.channels.IdentityOf(kOutputChannel).has_value() ||
                   (disk_input && runtime.channels.IsStream(kOutputChannel));
   if (in_place && ScanOnThreads(runtime, key)) return;
-  if (!in_place) {
-    ChannelOutput output(runtime);
-    ScanChannel(runtime, key, output);
-    return;
-  }
-  InPlaceContextWriter output(runtime);
+  ContextWriter output(runtime, in_place);
   ScanChannel(runtime, key, output);
 }
 

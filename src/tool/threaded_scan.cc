@@ -5,7 +5,6 @@
 
 #include "scan/line_limits.h"
 #include "tool/context_writer.h"
-#include "tool/kept_lines_output.h"
 #include "tool/line_checks.h"
 #include "tool/run_turns.h"
 
@@ -35,7 +34,8 @@ struct WorkersAtEnd final : BackgroundWork {
 
 class ThreadedRun final : public ParallelScanSupport {
  public:
-  explicit ThreadedRun(Runtime& runtime) : runtime_(runtime), turns_(runtime) {}
+  explicit ThreadedRun(Runtime& runtime)
+      : runtime_(runtime), turns_(runtime), kept_(runtime, true) {}
 
   void ActOnStopRequest() override { turns_.ActOnStopRequest(); }
   void StartRead(bool inside_line) override { turns_.StartRead(inside_line); }
@@ -47,15 +47,16 @@ class ThreadedRun final : public ParallelScanSupport {
     runtime_.end.RegisterBackgroundWork(workers != nullptr ? &at_end_ : nullptr);
   }
   void WriteKeptLines(std::string_view bytes, std::span<const uint8_t> windows) override {
-    varno1::WriteKeptLines(runtime_, bytes, windows);
+    kept_.WriteKeptLines(bytes, windows);
   }
-  ScanOutput& InOrderOutput() override { return in_order_.emplace(runtime_); }
+  ScanOutput& InOrderOutput() override { return in_order_.emplace(runtime_, true); }
 
  private:
   Runtime& runtime_;
   RunTurns turns_;
   WorkersAtEnd at_end_;
-  std::optional<InPlaceContextWriter> in_order_;
+  ContextWriter kept_;
+  std::optional<ContextWriter> in_order_;
 };
 
 }  // namespace
