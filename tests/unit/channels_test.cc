@@ -1,5 +1,5 @@
 // The text-file channels on real files in a scratch directory: the line rules, the 0x1A rules,
-// appending, the length, and what stays in a file when the system refuses.
+// appending, the length, the buffer's writer, and what stays in a file when the system refuses.
 #include "runtime/channels.h"
 
 #include <fcntl.h>
@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <optional>
 
+#include "runtime/buffer_writer.h"
 #include "runtime/runtime.h"
 #include "unit/faulty_host.h"
 #include "unit/scratch_dir.h"
@@ -268,6 +270,34 @@ TEST(ChannelBuffers, DiskOutputIsWrittenInTheHostsBlock) {
   runtime.channels.CloseAll();
   EXPECT_EQ(host.writes, std::vector<size_t>({8100, 1900}));
   EXPECT_EQ(dir.Read("OUT.TXT").size(), 10000u);
+}
+
+// The buffer's writer: a run of lines appended goes out where it fills the buffer, up to the
+// last line end, located at the byte that no longer fits; text put in its space waits with it.
+TEST(ChannelBuffers, AppendedLinesGoOutInTheHostsBlockUpToTheLastLineEnd) {
+  ScratchDir dir;
+  WriteBlockHost host;
+  Runtime runtime(host, kDefaultTextStorage);
+  runtime.console.Start();
+  runtime.channels.OpenForAppending("OUT.TXT", 2);
+  struct Edges final : BufferWriter::LineEdges {
+    size_t LineStart(size_t offset) override { return offset - offset % 100; }
+    void BeforeWriteAt(size_t offset) override { at.push_back(offset); }
+    std::vector<size_t> at;
+  } edges;
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += std::string(98, 'L') + "\r\n";
+  BufferWriter writer(runtime.channels, 2);
+  writer.Append(lines, edges);
+  EXPECT_EQ(host.writes, std::vector<size_t>({8100}));
+  EXPECT_EQ(edges.at, std::vector<size_t>({8192}));
+  std::span<char> space = writer.Space();
+  ASSERT_EQ(space.size(), 8192u - 1900);
+  std::memcpy(space.data(), "XY\r\n", 4);
+  writer.Commit(4);
+  runtime.channels.CloseAll();
+  EXPECT_EQ(host.writes, std::vector<size_t>({8100, 1904}));
+  EXPECT_EQ(dir.Read("OUT.TXT"), lines + "XY\r\n");
 }
 
 TEST_F(ChannelsTest, KeyboardOpensForReadingButHasNoLength) {
