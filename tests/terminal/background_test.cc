@@ -128,6 +128,11 @@ TEST_P(BackgroundScan, RunsToItsEndWithoutTouchingTheTerminal) {
   dir.Write("big.txt", text);
   Type("echo marker-before-the-run; stty -a >before");
   Type(GetParam().before + ToolCommand({"big.txt", "out.txt", "5859"}) + GetParam().after + " &");
+  // On the terminal, the next command is typed once the run has said what it says, so that the
+  // shell's echo of it cannot come between the pieces of the run's lines.
+  if (GetParam().log == nullptr) {
+    ASSERT_TRUE(session->WaitForText("Processing... patience")) << session->Screen();
+  }
   std::string screen = ExpectEndedWhole(text, "marker-before-the-run");
   std::string said = Banner("BIG.TXT OUT.TXT 5859") + kProgress;
   if (GetParam().log != nullptr) {
