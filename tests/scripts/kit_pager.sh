@@ -7,8 +7,18 @@ set -euo pipefail
 kit=$3/varno1-kit
 command -v tmux >/dev/null || { echo "SKIPPED: no tmux"; exit 77; }
 work=$(mktemp -d /tmp/v1vXXXXXX)
-socket=v1kit$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# Each run on the terminal has a server of its own: a server that kill-server is still taking
+# down refuses the next new-session ("server exited unexpectedly").
+runs=0
+socket=
+# Servers leave their sockets behind.
+end_servers() {
+  for n in $(seq "$runs"); do
+    tmux -L "v1kit$$-$n" kill-server 2>/dev/null || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/v1kit$$-$n"
+  done
+}
+trap 'end_servers; rm -rf "$work"' EXIT
 cd "$work"
 
 # 子 with a character cut at the window's left edge (its trail byte, then a digit).
@@ -18,6 +28,8 @@ cd "$work"
 on_terminal() {
   printf '%s\n' "$1" "touch $work/ended" >run.sh
   rm -f ended
+  runs=$((runs + 1))
+  socket=v1kit$$-$runs
   tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 20 "bash $work/run.sh; sleep 30"
   for _ in $(seq 100); do
     [ -e ended ] && return 0
