@@ -31,8 +31,8 @@ void ReadLines(const std::string& file, size_t piece) {
   std::vector<std::string> lines;
   std::optional<testing::RunEnded> ended = testing::EndOf([&] {
     runtime.channels.OpenForReading(Scratch().Path("IN"), kChannel);
-    while (!runtime.channels.AtEndOfFile(kChannel)) {
-      lines.push_back(runtime.channels.ReadLine(kChannel));
+    while (!runtime.channels.Reader(kChannel).AtEndOfFile()) {
+      lines.push_back(runtime.channels.Reader(kChannel).ReadLine());
       CheckLine(lines.back());
     }
     FUZZ_CHECK(!expected.too_long);
@@ -47,9 +47,9 @@ void ReadBlocks(const std::string& file, size_t piece) {
   Runtime runtime(host);
   runtime.channels.OpenForReading(Scratch().Path("IN"), kChannel);
   std::string bytes;
-  for (std::string_view block; !(block = runtime.channels.ReadBlock(kChannel)).empty();) bytes += block;
+  for (std::string_view block; !(block = runtime.channels.Reader(kChannel).ReadBlock()).empty();) bytes += block;
   FUZZ_CHECK(bytes == model::FileData(file));
-  FUZZ_CHECK(runtime.channels.AtEndOfFile(kChannel));
+  FUZZ_CHECK(runtime.channels.Reader(kChannel).AtEndOfFile());
 }
 
 }  // namespace

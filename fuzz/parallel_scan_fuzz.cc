@@ -31,7 +31,7 @@ void Run(const ParallelPlan& plan, const std::string& key, const std::string& in
       runtime.channels.OpenForReading("IN.TXT", 1);
       runtime.channels.OpenForAppending("OUT.TXT", 2);
       WriteProgress(runtime);
-      ScanInParallel(runtime, key, *runtime.channels.PositionedReading(1), plan);
+      ScanInParallel(runtime, key, *runtime.channels.Reader(1).PositionedReading(), plan);
       runtime.end.EndRun();
     });
   }

@@ -5,8 +5,7 @@
 namespace varno1 {
 namespace {
 
-// Buffers start on a cache line, where the system copies to and from them fastest
-// (bench/README.md).
+// Every buffer starts on a cache line (bench/README.md says what that is worth).
 constexpr std::align_val_t kBufferAlignment{64};
 
 }  // namespace

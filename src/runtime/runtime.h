@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "host/host.h"
-#include "runtime/channels.h"
+#include "runtime/channel_table.h"
 #include "runtime/console.h"
 #include "runtime/run_end.h"
 #include "runtime/text_storage.h"
@@ -23,7 +23,7 @@ struct Runtime {
   Console console;
   RunEnd end;
   TextStorage storage;
-  Channels channels;
+  ChannelTable channels;
 };
 
 }  // namespace varno1

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "runtime/buffer_writer.h"
+#include "runtime/channel_writer.h"
 #include "runtime/runtime.h"
 #include "scan/scan_engine.h"
 
@@ -34,7 +34,7 @@ class ContextWriter final : public ScanOutput {
   void Put(std::string_view bytes, Step step);
 
   Runtime& runtime_;
-  BufferWriter buffer_;
+  ChannelWriter channel_;
   ContextRoom room_;  // the free part of the channel's buffer that the engine has not taken
   char* start_ = nullptr;  // the start of the room, as far as it is not yet committed
   // Where the context line being put began, or `start_` when it began in an earlier room.

@@ -9,7 +9,7 @@ namespace {
 // output file being opened.
 [[noreturn]] void DeleteEmptyInput(Runtime& runtime, const ByteString& in_file_name) {
   RunEnd& end = runtime.end;
-  Channels& channels = runtime.channels;
+  ChannelTable& channels = runtime.channels;
   std::optional<FileIdentity> measured = channels.IdentityOf(kInputChannel);
   end.SetStep(steps::kCloseEmptyInput);
   channels.CloseChannel(kInputChannel);
@@ -40,12 +40,12 @@ void RefuseOneFifoForBoth(Runtime& runtime, const Arguments& arguments) {
 
 void OpenFiles(Runtime& runtime, const Arguments& arguments) {
   RunEnd& end = runtime.end;
-  Channels& channels = runtime.channels;
+  ChannelTable& channels = runtime.channels;
   end.SetStep(steps::kOpenInput);
   RefuseOneFifoForBoth(runtime, arguments);
   channels.OpenForReading(arguments.in_file_name, kInputChannel);
   end.SetStep(steps::kMeasureInput);
-  if (channels.FileLength(kInputChannel) == 0) DeleteEmptyInput(runtime, arguments.in_file_name);
+  if (channels.Reader(kInputChannel).Length() == 0) DeleteEmptyInput(runtime, arguments.in_file_name);
   end.SetStep(steps::kOpenOutput);
   channels.OpenForAppending(arguments.out_file_name, kOutputChannel);
 }

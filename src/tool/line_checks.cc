@@ -31,7 +31,7 @@ void ReportScanFailure(Runtime& runtime, const ScanStatus& status) {
       return;
     case ScanStatus::Kind::kReadFailed:
       runtime.end.SetStep(status.inside_line ? steps::kReadInputLine : steps::kTestEndOfInput);
-      runtime.channels.RaiseReadFailure(kInputChannel, host::SystemError::OfThisSystem(status.read_error));
+      runtime.channels.Reader(kInputChannel).RaiseReadFailure(host::SystemError::OfThisSystem(status.read_error));
   }
 }
 

@@ -10,13 +10,14 @@ namespace varno1 {
 void ScanLineByLine(Runtime& runtime, const ByteString& key) {
   WriteProgress(runtime);
   ContextWriter output(runtime, false);
+  ChannelReader input = runtime.channels.Reader(kInputChannel);
   ByteString tag;
   for (;;) {
     runtime.end.ActOnStopRequest();
     runtime.end.SetStep(steps::kTestEndOfInput);
-    if (runtime.channels.AtEndOfFile(kInputChannel)) return;
+    if (input.AtEndOfFile()) return;
     runtime.end.SetStep(steps::kReadInputLine);
-    ByteString line = runtime.channels.ReadLine(kInputChannel);
+    ByteString line = input.ReadLine();
     CheckPadding(runtime, line.size());
     ByteString padded(line.size() + 2 * kMargin, ' ');
     PadLine(line, padded.data());

@@ -17,17 +17,17 @@ namespace {
 // The input channel's bytes a buffer at a time; a failed read ends the run in the channel.
 class ChannelBlocks final : public BlockSource {
  public:
-  explicit ChannelBlocks(Channels& channels) : channels_(channels) {}
-  BlockRead NextBlock() override { return {channels_.ReadBlock(kInputChannel)}; }
+  explicit ChannelBlocks(ChannelReader input) : input_(input) {}
+  BlockRead NextBlock() override { return {input_.ReadBlock()}; }
 
  private:
-  Channels& channels_;
+  ChannelReader input_;
 };
 
 void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
   ScanEngine engine(key, LineLimitsFor(runtime.storage.budget()), output);
   RunTurns turns(runtime);
-  ChannelBlocks blocks(runtime.channels);
+  ChannelBlocks blocks(runtime.channels.Reader(kInputChannel));
   ReportScanFailure(runtime, ScanInOrder(engine, output, turns, blocks));
 }
 
@@ -35,9 +35,9 @@ void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
 bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
   int readers = runtime.host.ConcurrentReaders();
   if (readers < 2) return false;
-  std::optional<PositionedReader> reader = runtime.channels.PositionedReading(kInputChannel);
+  std::optional<PositionedReader> reader = runtime.channels.Reader(kInputChannel).PositionedReading();
   if (!reader) return false;
-  ParallelPlan plan = DefaultParallelPlan(readers, reader->size(), Channels::DiskBlockSize());
+  ParallelPlan plan = DefaultParallelPlan(readers, reader->size(), ChannelReader::DiskBlockSize());
   if (plan.workers < 2) return false;
   ScanInParallel(runtime, key, *reader, plan);
   return true;

@@ -1,7 +1,7 @@
 // The scan of an input disk file on several threads, into an output disk file or stream.
 #pragma once
 
-#include "runtime/channels.h"
+#include "runtime/positioned_reader.h"
 #include "runtime/runtime.h"
 #include "scan/parallel_scan.h"
 

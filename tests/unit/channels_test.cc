@@ -1,6 +1,6 @@
 // The text-file channels on real files in a scratch directory: the line rules, the 0x1A rules,
 // appending, the length, the buffer's writer, and what stays in a file when the system refuses.
-#include "runtime/channels.h"
+#include "runtime/channel_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "runtime/buffer_writer.h"
+#include "runtime/channel_writer.h"
 #include "runtime/runtime.h"
 #include "unit/faulty_host.h"
 #include "unit/scratch_dir.h"
@@ -36,13 +36,13 @@ class ChannelsTest : public ::testing::Test {
     runtime = std::make_unique<Runtime>(host, text_storage);
     runtime->console.Start();  // redirected: no key wait after a report
   }
-  Channels& channels() { return runtime->channels; }
+  ChannelTable& channels() { return runtime->channels; }
 
   std::vector<std::string> ReadAllLines(const std::string& bytes) {
     dir.Write("in.txt", bytes);
     channels().OpenForReading("IN.TXT", 1);
     std::vector<std::string> lines;
-    while (!channels().AtEndOfFile(1)) lines.push_back(channels().ReadLine(1));
+    while (!channels().Reader(1).AtEndOfFile()) lines.push_back(channels().Reader(1).ReadLine());
     return lines;
   }
 
@@ -117,12 +117,12 @@ TEST_F(ChannelsTest, ReadBlockHandsOutTheDataUpToTheEndMarkThenNothing) {
   std::string data(300 * 1024, 'q');
   dir.Write("in.txt", data + "\x1A" + "after");
   channels().OpenForReading("IN.TXT", 1);
-  ASSERT_FALSE(channels().AtEndOfFile(1));  // the byte it put back comes first
+  ASSERT_FALSE(channels().Reader(1).AtEndOfFile());  // the byte it put back comes first
   std::string got;
-  for (std::string_view block; !(block = channels().ReadBlock(1)).empty();) got += block;
+  for (std::string_view block; !(block = channels().Reader(1).ReadBlock()).empty();) got += block;
   EXPECT_EQ(got, data);
-  EXPECT_TRUE(channels().AtEndOfFile(1));
-  EXPECT_TRUE(channels().ReadBlock(1).empty());
+  EXPECT_TRUE(channels().Reader(1).AtEndOfFile());
+  EXPECT_TRUE(channels().Reader(1).ReadBlock().empty());
 }
 
 TEST_F(ChannelsTest, CharacterDeviceHasLengthOneAndTreatsEndMarkAsAByte) {
@@ -133,9 +133,9 @@ TEST_F(ChannelsTest, CharacterDeviceHasLengthOneAndTreatsEndMarkAsAByte) {
   ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   channels().OpenForReading("FIFO", 1);
   close(writer);
-  EXPECT_EQ(channels().FileLength(1), 1u);
+  EXPECT_EQ(channels().Reader(1).Length(), 1u);
   std::vector<std::string> lines;
-  while (!channels().AtEndOfFile(1)) lines.push_back(channels().ReadLine(1));
+  while (!channels().Reader(1).AtEndOfFile()) lines.push_back(channels().Reader(1).ReadLine());
   EXPECT_EQ(lines, (std::vector<std::string>{"A\x1A" "B", "CD"}));
 }
 
@@ -148,7 +148,7 @@ TEST_F(ChannelsTest, StreamIsReadInBlocks) {
   ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   channels().OpenForReading("FIFO", 1);
   close(writer);
-  EXPECT_EQ(channels().ReadBlock(1), bytes);
+  EXPECT_EQ(channels().Reader(1).ReadBlock(), bytes);
   EXPECT_EQ(host.BytesRead("fifo"), bytes.size());
 }
 
@@ -163,7 +163,7 @@ class Appending : public ChannelsTest, public ::testing::WithParamInterface<Appe
 TEST_P(Appending, NewTextGoesAfterTheDataAndNothingIsCutOff) {
   if (GetParam().before) dir.Write("OUT.TXT", *GetParam().before);
   channels().OpenForAppending("OUT.TXT", 2);
-  channels().WriteTextLine(2, "NEW");
+  channels().Writer(2).WriteTextLine("NEW");
   channels().CloseAll();
   EXPECT_EQ(dir.Read("OUT.TXT"), GetParam().after);
 }
@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChannelsTest, LengthCountsWhatWaitsInTheBufferAndKeepsThePosition) {
   dir.Write("out.txt", "old\x1A");
   channels().OpenForAppending("OUT.TXT", 2);
-  channels().WriteText(2, "abc");
-  EXPECT_EQ(channels().FileLength(2), 6u);  // "old" and the three bytes over the 0x1A
-  channels().WriteTextLine(2, "d");
+  channels().Writer(2).WriteText("abc");
+  EXPECT_EQ(channels().Reader(2).Length(), 6u);  // "old" and the three bytes over the 0x1A
+  channels().Writer(2).WriteTextLine("d");
   channels().CloseChannel(2);
   EXPECT_EQ(dir.Read("out.txt"), "oldabcd\r\n");
 }
@@ -202,7 +202,7 @@ TEST_F(ChannelsTest, FailedWriteDuringTheRunLosesNothingHandedOver) {
   std::string expected;
   int exit_code = ExitCodeOf([&] {
     for (;;) {
-      channels().WriteTextLine(2, line);
+      channels().Writer(2).WriteTextLine(line);
       expected += line + "\r\n";
     }
   });
@@ -222,7 +222,7 @@ TEST_F(ChannelsTest, ClosingAllFollowsTheOrderOfOpeningAndGoesOnPastAFailingClos
   channels().OpenForAppending("B.TXT", 2);
   channels().CloseChannel(1);
   channels().OpenForReading("D.TXT", 1);
-  channels().WriteTextLine(2, "kept");
+  channels().Writer(2).WriteTextLine("kept");
   size_t calls_before = host.calls().size();
   EXPECT_EQ(ExitCodeOf([&] { channels().CloseAll(); }), 57);
   std::vector<std::string> closed;
@@ -262,11 +262,11 @@ TEST(ChannelBuffers, DiskOutputIsWrittenInTheHostsBlock) {
   runtime.channels.OpenForReading("IN.TXT", 1);
   runtime.channels.OpenForAppending("OUT.TXT", 2);
   const std::string line(98, 'L');  // 100 bytes with its line end
-  for (int i = 0; i < 100; ++i) runtime.channels.WriteTextLine(2, line);
+  for (int i = 0; i < 100; ++i) runtime.channels.Writer(2).WriteTextLine(line);
   EXPECT_EQ(host.writes, std::vector<size_t>({8100}));
-  EXPECT_EQ(runtime.channels.ReadLine(1), "input");
+  EXPECT_EQ(runtime.channels.Reader(1).ReadLine(), "input");
   ASSERT_FALSE(host.reads.empty());
-  EXPECT_EQ(host.reads.front(), Channels::DiskBlockSize());
+  EXPECT_EQ(host.reads.front(), ChannelReader::DiskBlockSize());
   runtime.channels.CloseAll();
   EXPECT_EQ(host.writes, std::vector<size_t>({8100, 1900}));
   EXPECT_EQ(dir.Read("OUT.TXT").size(), 10000u);
@@ -280,14 +280,14 @@ TEST(ChannelBuffers, AppendedLinesGoOutInTheHostsBlockUpToTheLastLineEnd) {
   Runtime runtime(host, kDefaultTextStorage);
   runtime.console.Start();
   runtime.channels.OpenForAppending("OUT.TXT", 2);
-  struct Edges final : BufferWriter::LineEdges {
+  struct Edges final : ChannelWriter::LineEdges {
     size_t LineStart(size_t offset) override { return offset - offset % 100; }
     void BeforeWriteAt(size_t offset) override { at.push_back(offset); }
     std::vector<size_t> at;
   } edges;
   std::string lines;
   for (int i = 0; i < 100; ++i) lines += std::string(98, 'L') + "\r\n";
-  BufferWriter writer(runtime.channels, 2);
+  ChannelWriter writer = runtime.channels.Writer(2);
   writer.Append(lines, edges);
   EXPECT_EQ(host.writes, std::vector<size_t>({8100}));
   EXPECT_EQ(edges.at, std::vector<size_t>({8192}));
@@ -302,7 +302,7 @@ TEST(ChannelBuffers, AppendedLinesGoOutInTheHostsBlockUpToTheLastLineEnd) {
 
 TEST_F(ChannelsTest, KeyboardOpensForReadingButHasNoLength) {
   channels().OpenForReading("kybd:", 1);
-  EXPECT_EQ(ExitCodeOf([&] { channels().FileLength(1); }), 5);
+  EXPECT_EQ(ExitCodeOf([&] { channels().Reader(1).Length(); }), 5);
 }
 
 TEST_F(ChannelsTest, DeviceWordsFollowTheDeviceTable) {
@@ -334,21 +334,21 @@ TEST_F(ChannelsTest, OperationsOnChannelsThatAreNotOpenOrNotForThatUse) {
   EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("", 1); }), 52);
   EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("IN.TXT", 0); }), 52);
   EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("IN.TXT", 256); }), 52);
-  EXPECT_EQ(ExitCodeOf([&] { channels().ReadLine(3); }), 52);
+  EXPECT_EQ(ExitCodeOf([&] { channels().Reader(3).ReadLine(); }), 52);
   channels().CloseChannel(3);  // ignored
   channels().OpenForReading("IN.TXT", 1);
   EXPECT_EQ(ExitCodeOf([&] { channels().OpenForReading("IN.TXT", 1); }), 55);
   channels().OpenForReading("IN.TXT", 1);
-  EXPECT_EQ(ExitCodeOf([&] { channels().WriteText(1, "x"); }), 54);
+  EXPECT_EQ(ExitCodeOf([&] { channels().Writer(1).WriteText("x"); }), 54);
   channels().OpenForReading("IN.TXT", 1);
   channels().OpenForAppending("OUT.TXT", 2);
-  EXPECT_EQ(ExitCodeOf([&] { channels().AtEndOfFile(2); }), 54);
+  EXPECT_EQ(ExitCodeOf([&] { channels().Reader(2).AtEndOfFile(); }), 54);
   channels().OpenForReading("IN.TXT", 1);
   channels().OpenForAppending("OUT.TXT", 2);
-  EXPECT_EQ(ExitCodeOf([&] { channels().ReadLine(2); }), 62);
+  EXPECT_EQ(ExitCodeOf([&] { channels().Reader(2).ReadLine(); }), 62);
   channels().OpenForReading("IN.TXT", 1);
-  channels().ReadLine(1);
-  EXPECT_EQ(ExitCodeOf([&] { channels().ReadLine(1); }), 62);
+  channels().Reader(1).ReadLine();
+  EXPECT_EQ(ExitCodeOf([&] { channels().Reader(1).ReadLine(); }), 62);
 }
 
 TEST_F(ChannelsTest, DeletingWithWildcardsTakesPlainFilesOnlyInTheOrderListed) {
@@ -406,7 +406,7 @@ TEST_P(ReadFaults, EndWithTheErrorOfTheirKind) {
   }
   host.Fail(FileCall::kRead, c.error, "in.txt");
   channels().OpenForReading("IN.TXT", 1);
-  EXPECT_EQ(ExitCodeOf([&] { channels().AtEndOfFile(1); }), c.exit_code);
+  EXPECT_EQ(ExitCodeOf([&] { channels().Reader(1).AtEndOfFile(); }), c.exit_code);
   EXPECT_TRUE(host.open_descriptors().empty());
   if (writer >= 0) close(writer);
 }
@@ -430,8 +430,8 @@ TEST_F(ChannelsTest, ReadsCutShortByTheBreakEndTheRunWithTheBreak) {
     std::function<void()> reading;
   };
   const Case cases[] = {
-      {"measuring a file of size 0", "in.txt", "", [&] { channels().FileLength(1); }},
-      {"reading a line", "in.txt", "AB\r\n", [&] { channels().ReadLine(1); }},
+      {"measuring a file of size 0", "in.txt", "", [&] { channels().Reader(1).Length(); }},
+      {"reading a line", "in.txt", "AB\r\n", [&] { channels().Reader(1).ReadLine(); }},
       {"looking back before appending", "out.txt", "old", [&] { channels().OpenForAppending("OUT.TXT", 2); }},
   };
   for (const Case& c : cases) {
@@ -477,7 +477,7 @@ TEST_P(WriteFaults, EndWithTheErrorOfTheirKind) {
   channels().OpenForReading("IN.TXT", 1);
   channels().OpenForAppending("OUT.TXT", 2);
   EXPECT_EQ(ExitCodeOf([&] {
-              channels().WriteTextLine(2, "first line");
+              channels().Writer(2).WriteTextLine("first line");
               channels().CloseAll();
             }),
             c.exit_code);
@@ -510,13 +510,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
 // and no size, and cannot be positioned at its end). Such a text is then read in order.
 TEST_F(ChannelsTest, FileOfSizeZeroIsMeasuredByAReadAndThenReadInOrder) {
   channels().OpenForReading("/proc/self/status", 1);
-  EXPECT_EQ(channels().FileLength(1), 1u);
-  EXPECT_FALSE(channels().PositionedReading(1));
-  EXPECT_EQ(channels().ReadLine(1).substr(0, 5), "Name:");
+  EXPECT_EQ(channels().Reader(1).Length(), 1u);
+  EXPECT_FALSE(channels().Reader(1).PositionedReading());
+  EXPECT_EQ(channels().Reader(1).ReadLine().substr(0, 5), "Name:");
   dir.Write("empty.txt", "");
   channels().OpenForReading("EMPTY.TXT", 2);
-  EXPECT_EQ(channels().FileLength(2), 0u);
-  EXPECT_TRUE(channels().AtEndOfFile(2));
+  EXPECT_EQ(channels().Reader(2).Length(), 0u);
+  EXPECT_TRUE(channels().Reader(2).AtEndOfFile());
 }
 
 // Not there when looked for, there when it is to be made: the file that is there is opened as
@@ -533,7 +533,7 @@ TEST_F(ChannelsTest, OutputThatAppearsBeforeItIsMadeIsOpenedAsTheFileThatIsThere
     racing.Fail(FileCall::kOpen, ENOENT, "OUT.TXT");
     int exit_code = ExitCodeOf([&] {
       run.channels.OpenForAppending("OUT.TXT", 2);
-      run.channels.WriteTextLine(2, "new");
+      run.channels.Writer(2).WriteTextLine("new");
       run.channels.CloseAll();
     });
     EXPECT_EQ(exit_code, read_only ? 75 : -1);
@@ -546,7 +546,7 @@ TEST_F(ChannelsTest, OutputNamedThroughALinkThatLeadsNowhereMakesItsTarget) {
   std::filesystem::create_directory(dir.Path("sub"));
   ASSERT_EQ(symlink("sub/new.txt", dir.Path("LINK").c_str()), 0);
   channels().OpenForAppending("LINK", 2);
-  channels().WriteTextLine(2, "line");
+  channels().Writer(2).WriteTextLine("line");
   channels().CloseAll();
   EXPECT_EQ(dir.Read("sub/new.txt"), "line\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("LINK")));

@@ -89,7 +89,7 @@ class ScanAgreement : public ::testing::Test {
   static ScanFunction InParallel(ParallelPlan plan) {
     return [plan](Runtime& runtime, const ByteString& key) {
       WriteProgress(runtime);
-      ScanInParallel(runtime, key, *runtime.channels.PositionedReading(1), plan);
+      ScanInParallel(runtime, key, *runtime.channels.Reader(1).PositionedReading(), plan);
     };
   }
 
@@ -239,7 +239,7 @@ class BadSpotHost : public FakeHost {
 // starts inside a line or between lines, where a region read the start of the failing block
 // successfully, and in the first block, whose lines before the bad spot are written.
 TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
-  const int64_t block = static_cast<int64_t>(Channels::DiskBlockSize());
+  const int64_t block = static_cast<int64_t>(ChannelReader::DiskBlockSize());
   std::mt19937 rng(2212);
   std::string text;
   while (text.size() < 4 * static_cast<size_t>(block)) {
@@ -250,7 +250,7 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
   // Three workers with a room each, and five sharing two small rooms, whose blocks wait for
   // room when the failure stops the scan.
-  for (ParallelPlan plan : {DefaultParallelPlan(4, std::nullopt, Channels::DiskBlockSize()),
+  for (ParallelPlan plan : {DefaultParallelPlan(4, std::nullopt, ChannelReader::DiskBlockSize()),
                             ParallelPlan{5, static_cast<size_t>(block), 4096, 2}}) {
     for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1,
                         block + 5000, 2 * block, 2 * block + 200000, 3 * block + 9}) {
@@ -350,7 +350,7 @@ class TwoProcessorHost : public FakeHost {
 
 TEST_F(ScanAgreement, TwoProcessorsStartWorkersAndWriteWhatOneThreadWrites) {
   std::string text;
-  for (int i = 0; text.size() < 3 * Channels::DiskBlockSize(); ++i) {
+  for (int i = 0; text.size() < 3 * ChannelReader::DiskBlockSize(); ++i) {
     if (i % 41 == 0) text += "aT" + std::to_string(i % 100) + " marker\r\n";
     text += std::string(static_cast<size_t>(i % 150), 'Y') + (i % 5 == 0 ? "XX" : "YY") + "\r\n";
   }

@@ -1,33 +1,29 @@
-// Deleting the disk files a name leads to, with wildcards in its last part.
-#include "runtime/channels.h"
+#include "runtime/file_deletion.h"
+
+#include <vector>
 
 #include "runtime/errors.h"
 #include "runtime/stream_names.h"
 
 namespace varno1 {
 
-void Channels::DeleteFiles(std::string_view name) {
+void FileDeletion::Delete(std::string_view name, const FileIdentity* only) {
   if (name.empty()) end_.RaiseError(kBadFileNameOrNumber);
-  DeleteMatches(names_.Interpret(name, NameUse::kDeleting).disk, nullptr);
+  DeleteMatches(names_.Interpret(name, NameUse::kDeleting).disk, only);
 }
 
-void Channels::DeleteFiles(std::string_view name, const FileIdentity& only) {
-  if (name.empty()) end_.RaiseError(kBadFileNameOrNumber);
-  DeleteMatches(names_.Interpret(name, NameUse::kDeleting).disk, &only);
-}
-
-void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
+void FileDeletion::DeleteMatches(const DiskName& name, const FileIdentity* only) {
   if (name.parts.empty()) end_.RaiseError(kFileNotFound);
   const std::string& last = name.parts.back();
   if (!HasWildcard(last)) {
     HostPath path = ResolveOnHost(host_, name.root, name.parts);
-    RaiseLookupFailure(path, FileOperation::kDelete);
+    open_.RaiseLookupFailure(path, FileOperation::kDelete);
     DeleteEntry(path.path, name.full_path, only);
     return;
   }
   std::vector<std::string> directory_parts(name.parts.begin(), name.parts.end() - 1);
   HostPath directory = ResolveOnHost(host_, name.root, directory_parts);
-  RaiseLookupFailure(directory, FileOperation::kDelete);
+  open_.RaiseLookupFailure(directory, FileOperation::kDelete);
   std::vector<std::string> entries;
   if (!host_.ListDirectory(directory.path, entries).ok()) end_.RaiseError(kFileNotFound);
   ByteString directory_full_path = name.full_path.substr(0, name.full_path.rfind('\\') + 1);
@@ -46,8 +42,9 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
   if (!matched) end_.RaiseError(kFileNotFound);
 }
 
-// Only plain files are deleted. A symbolic link is removed itself; its target stays.
-void Channels::DeleteEntry(const std::string& host_path, const ByteString& full_path, const FileIdentity* only) {
+// A symbolic link is removed itself; its target stays.
+void FileDeletion::DeleteEntry(const std::string& host_path, const ByteString& full_path,
+                               const FileIdentity* only) {
   // A name through a descriptor (/dev/stdin) is an open stream, not an entry of a directory:
   // the empty file it gave is not the user's to lose, and the links it passes are kept.
   if (only != nullptr && PassesThroughDescriptor(host_, host_path)) return;
@@ -56,7 +53,7 @@ void Channels::DeleteEntry(const std::string& host_path, const ByteString& full_
   FileIdentity identity{info.device, info.inode};
   // The empty-file rule: only the very file that was measured, and only while it is empty.
   if (only != nullptr && (identity != *only || info.size != 0)) end_.RaiseError(kFileNotFound);
-  if (records_.FindDiskFile(full_path, &identity) != nullptr) end_.RaiseError(kFileAlreadyOpen);
+  if (open_.FindDiskFile(full_path, &identity) != nullptr) end_.RaiseError(kFileAlreadyOpen);
   if (!info.writable) end_.RaiseError(kPathFileAccessError);  // read-only, for every user
   host::SysResult removed = host_.RemoveFile(host_path);
   if (!removed.ok()) end_.RaiseError(ErrorForSystemError(FileOperation::kDelete, removed.error, false));
