@@ -5,7 +5,7 @@
 
 #include "host/host.h"
 #include "host/key_decoder.h"
-#include "host/posix_signals.h"
+#include "host/posix/posix_signals.h"
 
 namespace varno1::host {
 
