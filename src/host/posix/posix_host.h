@@ -1,4 +1,7 @@
-// The host on Linux and other POSIX systems.
+// The host on Linux and other POSIX systems. Its functions are defined by facet:
+// posix_host.cc the process (start, environment, signals, end, threads), posix_terminal.cc the
+// standard streams, display and keyboard, posix_files.cc the files, posix_serial.cc the serial
+// ports.
 #pragma once
 
 #include <string>
