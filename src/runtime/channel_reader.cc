@@ -143,7 +143,7 @@ void ChannelReader::WriteOutStreams() {
   }
 }
 
-// A file whose size reads 0 may still hold what the system makes as it is read (a /proc file,
+// A file whose size reads 0 may still hold what the system makes as it is read (a pseudo-file,
 // which cannot be positioned at its end): it is empty only when a read finds nothing. A byte
 // found stays in the buffer as the text's first, and the text is then read in order.
 uint32_t ChannelReader::ProbeLength() {
