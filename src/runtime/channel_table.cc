@@ -37,7 +37,9 @@ void ChannelTable::OpenForAppending(std::string_view name, int channel) {
   AddOpenedFile(channel, ChannelMode::kAppending, handle, FileOperation::kOpenForAppending, disk->full_path);
 }
 
-ChannelReader ChannelTable::Reader(int channel) { return ChannelReader(open_, storage_, open_.FindOpen(channel)); }
+ChannelReader ChannelTable::Reader(int channel) {
+  return ChannelReader(open_, storage_, open_.FindOpen(channel));
+}
 
 ChannelWriter ChannelTable::Writer(int channel) {
   ChannelRecord& record = open_.FindOpen(channel);
@@ -147,7 +149,9 @@ void ChannelTable::AddOpenedFile(int channel, ChannelMode mode, int handle, File
   }
   FileIdentity identity{info.device, info.inode};
   bool treated_as_device = info.type != host::FileType::kRegular;
-  if (!treated_as_device && mode != ChannelMode::kReading) OutputFileOpener(open_).Claim(handle, full_path, identity);
+  if (!treated_as_device && mode != ChannelMode::kReading) {
+    OutputFileOpener(open_).Claim(handle, full_path, identity);
+  }
   if (treated_as_device && mode == ChannelMode::kAppending) mode = ChannelMode::kWriting;
   ChannelRecord& record = AddRecord(channel, mode, handle, Device::kNone, treated_as_device, info.stream);
   record.full_path = full_path;

@@ -31,7 +31,8 @@ void ReportScanFailure(Runtime& runtime, const ScanStatus& status) {
       return;
     case ScanStatus::Kind::kReadFailed:
       runtime.end.SetStep(status.inside_line ? steps::kReadInputLine : steps::kTestEndOfInput);
-      runtime.channels.Reader(kInputChannel).RaiseReadFailure(host::SystemError::OfThisSystem(status.read_error));
+      runtime.channels.Reader(kInputChannel)
+          .RaiseReadFailure(host::SystemError::OfThisSystem(status.read_error));
   }
 }
 
