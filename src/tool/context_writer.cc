@@ -30,7 +30,7 @@ class KeptLineEdges final : public ChannelWriter::LineEdges {
 ContextWriter::ContextWriter(Runtime& runtime, bool in_place)
     : ScanOutput(in_place ? &room_ : nullptr),
       runtime_(runtime),
-      channel_(runtime.channels.Writer(kOutputChannel)) {}
+      buffer_(runtime.channels.Writer(kOutputChannel)) {}
 
 void ContextWriter::Commit() {
   if (room() != nullptr) CommitRoom(0);
@@ -39,7 +39,7 @@ void ContextWriter::Commit() {
 // The room so far is counted as written, the last `open_tail` bytes a line not yet ended.
 void ContextWriter::CommitRoom(size_t open_tail) {
   char* room = room_.next;
-  if (room != start_) channel_.Commit(room - start_, open_tail);
+  if (room != start_) buffer_.Commit(room - start_, open_tail);
   start_ = line_start_ = room;
 }
 
@@ -60,12 +60,12 @@ void ContextWriter::WriteContextLine(std::string_view window, std::string_view t
 void ContextWriter::WriteThroughChannel(std::string_view window, std::string_view tag) {
   runtime_.end.SetStep(StepOf(LinePart::kWindow));
   if (tag.empty()) {
-    channel_.WriteTextLine(window);
+    buffer_.WriteTextLine(window);
     return;
   }
-  channel_.WriteText(window);
+  buffer_.WriteText(window);
   runtime_.end.SetStep(StepOf(LineEndPart(true)));
-  channel_.WriteTextLine(tag);
+  buffer_.WriteTextLine(tag);
 }
 
 void ContextWriter::Put(std::string_view bytes, Step step) {
@@ -73,7 +73,7 @@ void ContextWriter::Put(std::string_view bytes, Step step) {
     if (room_.next == room_.end) {
       CommitRoom(room_.next - std::max(line_start_, start_));
       runtime_.end.SetStep(step);
-      std::span<char> space = channel_.Space();
+      std::span<char> space = buffer_.Space();
       start_ = line_start_ = room_.next = space.data();
       room_.end = space.data() + space.size();
     }
@@ -86,7 +86,7 @@ void ContextWriter::Put(std::string_view bytes, Step step) {
 
 void ContextWriter::WriteKeptLines(std::string_view lines, std::span<const uint8_t> notes) {
   KeptLineEdges edges(runtime_, notes);
-  channel_.Append(lines, edges);
+  buffer_.Append(lines, edges);
 }
 
 }  // namespace varno1

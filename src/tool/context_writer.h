@@ -34,7 +34,7 @@ class ContextWriter final : public ScanOutput {
   void Put(std::string_view bytes, Step step);
 
   Runtime& runtime_;
-  ChannelWriter channel_;
+  ChannelWriter buffer_;  // the output channel's writer
   ContextRoom room_;  // the free part of the channel's buffer that the engine has not taken
   char* start_ = nullptr;  // the start of the room, as far as it is not yet committed
   // Where the context line being put began, or `start_` when it began in an earlier room.
