@@ -1047,14 +1047,14 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
   us and the sleeper up to a millisecond before it runs, and a block takes a worker about 20 us:
   a wake-up per block would cost more than the block. So each worker keeps its blocks' context
-  lines in 16 rooms of 64 KiB of its own, block after block in the same room while they fit,
-  and runs up to 64 blocks ahead of the writer while its rooms last; the writer, once it has
+  lines in 16 kept buffers of 64 KiB of its own, block after block in the same buffer while they fit,
+  and runs up to 64 blocks ahead of the writer while its buffers last; the writer, once it has
   caught up, sleeps until the worker of the block it waits for is 32 of its blocks further on,
-  and then writes them at one go. A worker that runs out of slots or rooms wakes the writer
+  and then writes them at one go. A worker that runs out of slots or buffers wakes the writer
   and sleeps until half of them are free; no thread looks again on a timer. The threads wait on
-  phase words (a counter that each change moves on, with a condition variable to sleep on; a
-  change costs a system call only when a thread sleeps on the word). Before (a worker
-  held its block's lines until the writer took them, and waited for a room lent by turns,
+  event counts (a counter that each change moves on, with a condition variable to sleep on; a
+  change costs a system call only when a thread sleeps on the count). Before (a worker
+  held its block's lines until the writer took them, and waited for a buffer lent by turns,
   looking again every 20 us to 1 ms), a key that occurs a few hundred times ran at a quarter of
   the speed of an absent one on all processors, and on four processors a key of 800,000 hits
   took longer than on one. From five processors on, the writer keeps one of its own: eight
@@ -1071,13 +1071,13 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - With the frequent key the output is 1.1 to 3.2 times the input, and writing it into the page
   cache of a new file is one stream of writes of the output's 384 KiB buffer that no thread
   can share (the file system serialises writes to one file); each ends at a line end, and the
-  fewer such edges inside a page the cheaper (see the last section). Room set
+  fewer such edges inside a page the cheaper (see the last section). Disk space set
   aside 8 MiB ahead of the writes made them about a fifth faster, but giving back what was not
-  used could cut bytes another writer had appended, so no room is set aside. The workers keep
-  that stream busy while their rooms hold the lines of the next blocks to be written.
-- Peak memory is the threads' buffers and the rooms as far as they are used: each worker's
-  read buffer (two blocks), its engine and up to 1 MiB of rooms, and the output's buffer, within
-  4 MiB and 2 MiB per worker. With few context lines the rooms are barely touched (about 3 MiB
+  used could cut bytes another writer had appended, so no space is set aside. The workers keep
+  that stream busy while their kept buffers hold the lines of the next blocks to be written.
+- Peak memory is the threads' buffers and the kept buffers as far as they are used: each worker's
+  read buffer (two blocks), its engine and up to 1 MiB of kept buffers, and the output's buffer, within
+  4 MiB and 2 MiB per worker. With few context lines the kept buffers are barely touched (about 3 MiB
   on 512 MB); the most frequent key fills them (10 to 15 MiB with 7 to 12 workers), in one thread
   about 2 MiB. A text of nothing but the key in lines of 32,000 bytes (an output 41 times the
   input, 16 MB): 1.7 MiB in one thread, 3.8 on two processors, 6.2 on four, 9.8 on eight and
@@ -1094,9 +1094,9 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   (on a processor of its own: no wall time). So each worker's scan costs about as much as its
   copy, and the more workers the closer the floor, which has a thread per processor. With 8
   workers, each with 512 KiB of kept lines of its own, the verse corpus's rare key took 2.4 to
-  2.7 times the floor; with 12 or 14 workers sharing 8 rooms (the earlier hand-over), 1.8 to 2.0 (the generated corpus
+  2.7 times the floor; with 12 or 14 workers sharing 8 buffers (the earlier hand-over), 1.8 to 2.0 (the generated corpus
   1.4 to 1.6). With 14, at a load of 5 to 6, the frequent key took 5 % longer than with 8
-  (medians of alternating runs), the threads waiting for a room waking twice as often and
+  (medians of alternating runs), the threads waiting for a buffer waking twice as often and
   moving between processors several times as often. With 12, alternating runs of the
   frequent key against the tool with 8 workers of their own, at loads of 2 to 5.5, ranged from
   6 % faster to 9 % slower (generated and sample text alike; the fastest runs alike): the
@@ -1104,7 +1104,7 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   looks again after 20 us for each block still to be written before its turn: looking less
   often made it late for its turn, and with a wait that grew longer the longer it lasted (as
   for a worker's next block), single runs of the frequent key on a busy machine took up to ten
-  times the median. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
+  times the median. 14 workers and 6 or 7 kept buffers saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one processor: one thread scans and then writes, one after the other;
   the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the tool
   takes about 55 ms. On two, the workers scan while the writer writes.

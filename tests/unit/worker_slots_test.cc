@@ -1,7 +1,7 @@
-// The slots and rooms a worker shares with the writer: the writer gets a block's lines part by
-// part and then its outcome, the worker runs ahead of the writer only as far as its slots and
-// rooms reach, the writer asleep is woken by the block it waits for, and a stop ends every
-// wait of the worker.
+// The slots and kept buffers a worker shares with the writer: the writer gets a block's lines
+// part by part and then its outcome, the worker runs ahead of the writer only as far as its
+// slots and buffers reach, the writer asleep is woken by the block it waits for, and a stop
+// ends every wait of the worker.
 #include "scan/worker_slots.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,11 @@ BlockOutcome LinesOutcome(uint64_t start) {
   return outcome;
 }
 
-HandedPart PartOf(uint64_t block, size_t lines, bool room_ends) {
+HandedPart PartOf(uint64_t block, size_t lines, bool buffer_ends) {
   HandedPart part;
   part.block = block;
   part.lines.lines = lines;
-  part.room_ends = room_ends;
+  part.buffer_ends = buffer_ends;
   return part;
 }
 
@@ -37,9 +37,9 @@ TEST(WorkerSlotsTest, HandsABlocksPartsOverThenItsOutcome) {
   std::thread worker([&] {
     ASSERT_TRUE(slots.ClaimBlock(4));
     slots.PublishRead(4, {false, true, 4100});
-    ASSERT_NE(slots.AwaitRoom(), nullptr);
+    ASSERT_NE(slots.AwaitBuffer(), nullptr);
     slots.HandOverPart(PartOf(4, 7, true));
-    ASSERT_NE(slots.AwaitRoom(), nullptr);
+    ASSERT_NE(slots.AwaitBuffer(), nullptr);
     slots.HandOverPart(PartOf(4, 2, false));
     slots.Finish(4, LinesOutcome(4100));
   });
@@ -59,25 +59,25 @@ TEST(WorkerSlotsTest, HandsABlocksPartsOverThenItsOutcome) {
   worker.join();
 }
 
-// The worker takes up no block whose slot the writer still holds, and no room whose lines it
+// The worker takes up no block whose slot the writer still holds, and no buffer whose lines it
 // has not written.
-TEST(WorkerSlotsTest, RunsAheadAsFarAsItsSlotsAndRoomsReach) {
-  for (bool rooms : {true, false}) {
-    constexpr int kRooms = 4;
+TEST(WorkerSlotsTest, RunsAheadAsFarAsItsSlotsAndBuffersReach) {
+  for (bool buffers : {true, false}) {
+    constexpr int kBuffers = 4;
     WriterWake writer;
-    WorkerSlots slots(writer, kRooms, 4096);
+    WorkerSlots slots(writer, kBuffers, 4096);
     slots.SetWorkers(2);
-    // Each block fills a room when rooms bound the worker; otherwise it keeps no lines.
-    const uint64_t turns = rooms ? kRooms : WorkerSlots::kSlots;
+    // Each block fills a buffer when buffers bound the worker; otherwise it keeps no lines.
+    const uint64_t turns = buffers ? kBuffers : WorkerSlots::kSlots;
     // Counted before each release: the worker can see no more than counted.
     std::atomic<uint64_t> released = 0;
     std::atomic<uint64_t> parts_written = 0;
     std::thread worker([&] {
       for (uint64_t turn = 0; turn <= turns; ++turn) {
         ASSERT_TRUE(slots.ClaimBlock(2 * turn + 1));
-        if (rooms) {
-          ASSERT_NE(slots.AwaitRoom(), nullptr);
-          EXPECT_GE(parts_written + kRooms, turn + 1) << "turn " << turn;
+        if (buffers) {
+          ASSERT_NE(slots.AwaitBuffer(), nullptr);
+          EXPECT_GE(parts_written + kBuffers, turn + 1) << "turn " << turn;
           slots.HandOverPart(PartOf(2 * turn + 1, 1, true));
         } else if (turn == turns) {
           EXPECT_GE(released, 1u) << "turn " << turn;
@@ -138,8 +138,8 @@ TEST(WorkerSlotsTest, AWorkerThatEndsWakesTheWriter) {
 }
 
 TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
-  enum class Wait { kNextBlock, kRoom };
-  for (Wait wait : {Wait::kNextBlock, Wait::kRoom}) {
+  enum class Wait { kNextBlock, kBuffer };
+  for (Wait wait : {Wait::kNextBlock, Wait::kBuffer}) {
     WriterWake writer;
     WorkerSlots slots(writer, 1, 4096);
     slots.SetWorkers(1);
@@ -155,12 +155,12 @@ TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
           waiting = true;
           went_on = slots.ClaimBlock(WorkerSlots::kSlots);
           break;
-        case Wait::kRoom:
+        case Wait::kBuffer:
           ASSERT_TRUE(slots.ClaimBlock(0));
-          ASSERT_NE(slots.AwaitRoom(), nullptr);
+          ASSERT_NE(slots.AwaitBuffer(), nullptr);
           slots.HandOverPart(PartOf(0, 1, true));
           waiting = true;
-          went_on = slots.AwaitRoom() != nullptr;
+          went_on = slots.AwaitBuffer() != nullptr;
           break;
       }
       EXPECT_FALSE(went_on) << static_cast<int>(wait);
