@@ -1047,10 +1047,10 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
   us and the sleeper up to a millisecond before it runs, and a block takes a worker about 20 us:
   a wake-up per block would cost more than the block. So each worker keeps its blocks' context
-  lines in 16 kept buffers of 64 KiB of its own, block after block in the same buffer while they fit,
-  and runs up to 64 blocks ahead of the writer while its buffers last; the writer, once it has
-  caught up, sleeps until the worker of the block it waits for is 32 of its blocks further on,
-  and then writes them at one go. A worker that runs out of slots or buffers wakes the writer
+  lines in 16 kept buffers of 64 KiB of its own, block after block in the same buffer while
+  they fit, and runs up to 64 blocks ahead of the writer while its buffers last; the writer,
+  once it has caught up, sleeps until the worker of the block it waits for is 32 of its blocks
+  further on, and then writes them at one go. A worker that runs out of slots or buffers wakes the writer
   and sleeps until half of them are free; no thread looks again on a timer. The threads wait on
   event counts (a counter that each change moves on, with a condition variable to sleep on; a
   change costs a system call only when a thread sleeps on the count). Before (a worker
@@ -1085,14 +1085,17 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   region's lines and then keep them.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
-  The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
-  over fresh text is the figure to watch.
+  The marker byte's mask is made for every chunk listed: a test for any "a" first (a common
+  trail byte of double-byte characters) was guessed wrong in one chunk of six, which cost more
+  than the mask. The in-cache `BM_ClassifyBlock` repeats one block and learns its branches;
+  `BM_LinesOnly` over fresh text is the figure to watch.
 - Against the read floor (rare key, 512 MB): perf of the tool shows the system's copy out of
   the page cache (`_copy_to_iter`, 31 % of the samples) and its page lookups (about 10 %), which
   the floor pays too; the classifying pass 25 %, the line pass 5 %, the searches for 0x1A and
   for a block's first line start 4 %, and the writing thread watching for the next block 12 %
-  (on a processor of its own: no wall time). So each worker's scan costs about as much as its
-  copy, and the more workers the closer the floor, which has a thread per processor. With 8
+  (on a processor of its own: no wall time; since then the writer sleeps without watching
+  first). So each worker's scan costs about as much as its copy, and the more workers the
+  closer the floor, which has a thread per processor. With 8
   workers, each with 512 KiB of kept lines of its own, the verse corpus's rare key took 2.4 to
   2.7 times the floor; with 12 or 14 workers sharing 8 buffers (the earlier hand-over), 1.8 to 2.0 (the generated corpus
   1.4 to 1.6). With 14, at a load of 5 to 6, the frequent key took 5 % longer than with 8
@@ -1100,11 +1103,12 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   moving between processors several times as often. With 12, alternating runs of the
   frequent key against the tool with 8 workers of their own, at loads of 2 to 5.5, ranged from
   6 % faster to 9 % slower (generated and sample text alike; the fastest runs alike): the
-  load of the other processes decides more than the workers do. A worker waiting for a room
-  looks again after 20 us for each block still to be written before its turn: looking less
-  often made it late for its turn, and with a wait that grew longer the longer it lasted (as
-  for a worker's next block), single runs of the frequent key on a busy machine took up to ten
-  times the median. 14 workers and 6 or 7 kept buffers saved 0.5 to 1 MiB but were no faster.
+  load of the other processes decides more than the workers do. With that earlier hand-over
+  a worker waiting for a buffer looked again after 20 us for each block still to be written
+  before its turn: looking less often made it late for its turn, and with a wait that grew
+  longer the longer it lasted, single runs of the frequent key on a busy machine took up to
+  ten times the median; now no wait looks again on a timer. 14 workers and 6 or 7 kept
+  buffers saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one processor: one thread scans and then writes, one after the other;
   the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the tool
   takes about 55 ms. On two, the workers scan while the writer writes.

@@ -6,8 +6,8 @@
 // the sleep. Moving the count on wakes a sleeper only when one sleeps: a change that nobody
 // sleeps for costs no system call.
 //
-// Sleeping is a condition variable's, not `std::atomic::wait`'s: the standard library built for
-// Windows here loses wake-ups of that wait, and a lost wake-up is a scan that never ends.
+// Sleeping is a condition variable's, not `std::atomic::wait`'s: in the Windows build that wait
+// lost wake-ups, and a lost wake-up is a scan that never ends.
 #pragma once
 
 #include <atomic>
