@@ -40,6 +40,13 @@ class EventCount {
     woken_.notify_all();
   }
 
+  // Whether a thread sleeps on the count now: it has counted itself a sleeper under the lock
+  // taken here and lets go of it only in its sleep. For tests, to know that a wait has begun.
+  bool HasSleeper() {
+    std::lock_guard<std::mutex> hold(sleep_lock_);
+    return sleepers_.load(std::memory_order_relaxed) != 0;
+  }
+
  private:
   std::atomic<uint32_t> count_ = 0;
   std::atomic<uint32_t> sleepers_ = 0;

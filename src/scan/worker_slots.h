@@ -115,6 +115,10 @@ class WorkerSlots {
   // --- either side ---
   void Stop();
 
+  // --- a test's hook: nothing in the scan asks it ---
+  // Whether the worker sleeps in one of its waits now.
+  bool WorkerAsleep() { return worker_wake_.HasSleeper(); }
+
  private:
   enum class Phase : uint8_t { kFree, kWorking, kDone };
   struct Slot {

@@ -54,6 +54,10 @@ class WriterWake {
   }
   void StopPressing() { pressing_.fetch_sub(1); }
 
+  // --- a test's hook: nothing in the scan asks it ---
+  // Whether the writer sleeps now.
+  bool WriterAsleep() { return events_.HasSleeper(); }
+
  private:
   std::atomic<uint64_t> target_ = kNoTarget;
   std::atomic<int> pressing_ = 0;
