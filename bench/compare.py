@@ -1126,7 +1126,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   about the same time (the first blocks' work overlaps the threads' start and end), so the
   step from 1 MiB counts a few MB as free, which can make 64 MB look up to a tenth cheaper per
   MB than 512 MB with the rare key; steps from 32 to 64 MB and from 256 to 512 MB, tried
-  instead, were noisier.
+  instead, were noisier. The tool is linked statically (CMake's `VARNO1_STATIC`, on by
+  default): linked dynamically it took well over twice as long to start.
 
 ## One run
 
