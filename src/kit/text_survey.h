@@ -16,6 +16,7 @@
 #include "host/character_table.h"
 #include "kit/double_byte_reading.h"
 #include "kit/line_cutter.h"
+#include "kit/piece_reading.h"
 
 namespace varno1::kit {
 
@@ -74,7 +75,7 @@ struct SurveyFindings {
 class TextSurvey final : public LineSink {
  public:
   TextSurvey(host::DoubleByteEncoding encoding, std::string key);
-  void Piece(std::string_view content) override;
+  void Piece(std::string_view content, bool ends_line) override;
   void EndLine(const LineFacts& facts) override;
   // The findings, once the last line has ended.
   SurveyFindings TakeFindings();
@@ -86,13 +87,15 @@ class TextSurvey final : public LineSink {
     int held = -1;  // a byte from 0x80 up at a piece's end, waiting for the next piece
   };
 
-  void ReadDoubleByte(int index, std::string_view piece);
+  // Where the reading of the piece starts, once a byte held from the last piece is read.
+  size_t JoinHeld(int index, std::string_view piece);
   void EndDoubleByte(int index);
-  void ReadUtf8(std::string_view piece);
+  void JoinHeldUtf8(std::string_view piece);
   void SurveyKey(std::string_view line);
 
   int chosen_;
-  std::array<PairValidity, 2> validity_;
+  PairValidity validity_[kDoubleByteReadings];
+  PieceReader reader_;
   std::string key_;
   bool key_everywhere_;  // a key with a space can meet the margin: every line is searched
   SurveyFindings findings_;
@@ -107,7 +110,9 @@ class TextSurvey final : public LineSink {
   std::string utf8_held_;  // the last bytes of a piece, whose sequences may go on
   std::unique_ptr<char[]> padded_;
   std::vector<size_t> written_;
-  std::vector<size_t> characters_;  // of the line under way: the characters equal to the key
+  // Of the piece under way: the characters equal to the key.
+  std::unique_ptr<size_t[]> characters_;
+  size_t characters_found_ = 0;
 };
 
 }  // namespace varno1::kit

@@ -1,12 +1,15 @@
 // The kit's readings of a text against their plain forms: UTF-8 counted sixteen positions at
-// a time against reading one scalar after another, pairs read in runs against one by one, and
+// a time against reading one scalar after another, a piece's three readings in one pass
+// against reading one character after another, and
 // the line limits of the kit's count against the tool's text storage.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "kit/double_byte_reading.h"
+#include "kit/piece_reading.h"
 #include "kit/utf8.h"
 #include "kit/written_count.h"
 #include "runtime/text_storage.h"
@@ -59,55 +62,83 @@ TEST(KitUtf8, ReadsAndWritesEveryScalarOnce) {
   }
 }
 
-struct Counted {
-  size_t singles = 0, pairs = 0, invalid = 0;
-  uint64_t pair_offsets = 0;  // a sum that tells where the pairs stand
-  void Character(size_t offset, CharacterKind kind) {
-    if (kind == CharacterKind::kSingle) ++singles;
-    if (kind == CharacterKind::kInvalid) ++invalid;
-    if (kind == CharacterKind::kPair) ++pairs, pair_offsets += offset * 7 + 1;
-  }
-  void Pairs(size_t offset, size_t size) {
-    for (size_t k = 0; k < size; k += 2) Character(offset + k, CharacterKind::kPair);
-  }
+// A piece read one character at a time from `start`, as the pass must read it.
+struct PlainReading {
+  size_t invalid = 0, stop = 0;
+  bool shifted = false;
+  std::vector<size_t> characters;
 };
 
-class PairRuns : public ::testing::TestWithParam<host::DoubleByteEncoding> {};
-
-TEST_P(PairRuns, AgreeWithReadingPairByPair) {
-  const host::CharacterTable& table = host::DoubleByteTable(GetParam());
-  PairValidity validity(table);
-  std::mt19937 rng(11);
-  for (int round = 0; round < 2000; ++round) {
-    std::string text = RandomText(rng, rng() % 120);
-    Counted runs;
-    size_t stopped = ReadCharacters(text, 0, validity, runs);
-    Counted plain;
-    size_t at = 0;
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (; at < text.size();) {
-      if (byte(at) < 0x80) {
-        plain.Character(at++, CharacterKind::kSingle);
-      } else if (at + 1 == text.size()) {
-        break;
-      } else if (table[byte(at) << 8 | byte(at + 1)] != 0) {
-        plain.Character(at, CharacterKind::kPair);
-        at += 2;
-      } else {
-        plain.Character(at++, CharacterKind::kInvalid);
-      }
+PlainReading ReadPlainly(const std::string& text, size_t start, size_t offset,
+                         const host::CharacterTable& table, const std::string& key) {
+  PlainReading plain;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  size_t at = start;
+  while (at < text.size()) {
+    if (byte(at) < 0x80) {
+      ++at;
+    } else if (at + 1 == text.size()) {
+      break;
+    } else if (table[byte(at) << 8 | byte(at + 1)] != 0) {
+      plain.shifted |= (offset + at) % 2 == 1;
+      if (text.compare(at, 2, key) == 0) plain.characters.push_back(at);
+      at += 2;
+    } else {
+      ++plain.invalid;
+      ++at;
     }
-    ASSERT_EQ(stopped, at);
-    ASSERT_EQ(runs.singles, plain.singles);
-    ASSERT_EQ(runs.pairs, plain.pairs);
-    ASSERT_EQ(runs.invalid, plain.invalid);
-    ASSERT_EQ(runs.pair_offsets, plain.pair_offsets);
   }
+  plain.stop = at;
+  return plain;
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, PairRuns,
-                         ::testing::Values(host::DoubleByteEncoding::kGbk, host::DoubleByteEncoding::kBig5),
-                         [](const auto& info) { return info.index == 0 ? std::string("Gbk") : std::string("Big5"); });
+// Texts of every length around the pass's chunks of 64 bytes, mostly pairs so that runs of
+// pairs cross the chunks' edges, with starts and offsets of either parity.
+TEST(KitPieces, ReadingAtOnceAgreesWithReadingOneCharacterAfterAnother) {
+  const host::CharacterTable& gbk = host::DoubleByteTable(host::DoubleByteEncoding::kGbk);
+  const host::CharacterTable& big5 = host::DoubleByteTable(host::DoubleByteEncoding::kBig5);
+  const PairValidity validity[] = {PairValidity(gbk), PairValidity(big5)};
+  const host::CharacterTable* tables[] = {&gbk, &big5};
+  const std::string key = "\xB0\xA1";
+  std::mt19937 rng(11);
+  for (int round = 0; round < 6000; ++round) {
+    size_t size = round < 300 ? static_cast<size_t>(round % 150) : rng() % 300;
+    std::string text = RandomText(rng, size);
+    if (round % 3 != 0) {
+      for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        if (rng() % 8 != 0) {
+          text[i] = static_cast<char>(rng() % 5 == 0 ? 0xB0 : 0x81 + rng() % 0x7E);
+          text[i + 1] = static_cast<char>(rng() % 5 == 0 ? 0xA1 : 0x40 + rng() % 0xBF);
+        }
+      }
+    }
+    std::string slack = text + std::string(kPieceSlack, '\xB0');
+    int chosen = static_cast<int>(rng() % 2);
+    PieceReader reader = MakePieceReader(validity, chosen, reinterpret_cast<const unsigned char*>(key.data()));
+    size_t start = text.size() > 1 ? rng() % 2 : 0;
+    size_t offset = rng() % 2;
+    size_t utf8_count = text.size() - rng() % (std::min<size_t>(text.size(), 3) + 1);
+    PieceBytes piece{reinterpret_cast<const unsigned char*>(slack.data()), text.size(), {start, start},
+                     offset, utf8_count};
+    for (PieceIsa isa : {PieceIsa::kPortable, PieceIsa::kWidest}) {
+      std::vector<size_t> characters(text.size() / 2 + 1);
+      PieceRead read = ReadPieceWith(isa, reader, piece, characters.data());
+      characters.resize(read.characters);
+      std::string shown = ::testing::PrintToString(text) + (isa == PieceIsa::kPortable ? " portable" : " widest");
+      for (int e = 0; e < kDoubleByteReadings; ++e) {
+        PlainReading plain = ReadPlainly(text, start, offset, *tables[e], key);
+        ASSERT_EQ(read.double_byte[e].invalid, plain.invalid) << shown << " " << e;
+        ASSERT_EQ(read.double_byte[e].stop, plain.stop) << shown << " " << e;
+        if (e == chosen) {
+          ASSERT_EQ(read.double_byte[e].shifted, plain.shifted) << shown << " " << e;
+          ASSERT_EQ(characters, plain.characters) << shown << " " << e;
+        }
+      }
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      ASSERT_EQ(read.utf8_covered, Utf8CoveredBytes(bytes, utf8_count, text.size())) << shown;
+    }
+  }
+}
 
 TEST(KitCount, TakesTheLineLimitsOfTheToolsTextStorage) {
   LineLimits tool = LineLimitsFor(kDefaultTextStorage);
