@@ -53,9 +53,10 @@ inline ChunkBits Classify(const unsigned char* p, const PieceReader& c) {
     for (int e = 0; e < kDoubleByteReadings; ++e) {
       size_t leads = PieceReader::kLeadRows + 2 * PairRanges::kLeadRanges * e;
       size_t trails = PieceReader::kTrailRows + 2 * PairRanges::kTrailRanges * e;
-      V lead = Lanes::Or(Lanes::Or(InRows<Lanes>(v, c, leads), InRows<Lanes>(v, c, leads + 2)),
-                         InRows<Lanes>(v, c, leads + 4));
-      V trail = Lanes::Or(InRows<Lanes>(next, c, trails), InRows<Lanes>(next, c, trails + 2));
+      V lead = InRows<Lanes>(v, c, leads);
+      for (int i = 1; i < PairRanges::kLeadRanges; ++i) lead = Lanes::Or(lead, InRows<Lanes>(v, c, leads + 2 * i));
+      V trail = InRows<Lanes>(next, c, trails);
+      for (int i = 1; i < PairRanges::kTrailRanges; ++i) trail = Lanes::Or(trail, InRows<Lanes>(next, c, trails + 2 * i));
       put(bits.pairs[e], Lanes::And(lead, trail));
     }
     if constexpr (kKey) {
@@ -198,6 +199,7 @@ inline PieceRead Pass(const PieceReader& reader, const PieceBytes& piece, size_t
   };
   size_t found = 0;
   size_t covered = 0;
+  uint64_t keys = 0;
   ChunkBits bits = size != 0 ? classify(0) : ChunkBits{};
   for (size_t c0 = 0; c0 < size; c0 += kChunk) {
     bool last = size - c0 <= kChunk;
@@ -213,6 +215,7 @@ inline PieceRead Pass(const PieceReader& reader, const PieceBytes& piece, size_t
       covered += Ones(~bits.high & counted) + 2 * Ones(bits.lead2 & t1 & counted) +
                  3 * Ones(bits.lead3 & t1 & t2 & counted) + 4 * Ones(bits.lead4 & t1 & t2 & t3 & counted);
     }
+    keys |= bits.keys;
     bits = next;
   }
   for (int e = 0; e < kDoubleByteReadings; ++e) {
@@ -221,6 +224,7 @@ inline PieceRead Pass(const PieceReader& reader, const PieceBytes& piece, size_t
   }
   result.utf8_covered = covered;
   result.characters = found;
+  result.key_seen = keys != 0;
   return result;
 }
 

@@ -65,6 +65,7 @@ struct PieceRead {
   DoubleByteRead double_byte[kDoubleByteReadings];
   size_t utf8_covered = 0;  // of the positions before `utf8_count`
   size_t characters = 0;    // the chosen encoding's pairs equal to the key
+  bool key_seen = false;    // the key's two bytes stand somewhere in the piece
 };
 
 struct PieceBytes {

@@ -19,12 +19,6 @@ int IndexOf(host::DoubleByteEncoding encoding) {
 
 }  // namespace
 
-void LineList::Add(uint64_t line, uint64_t times) {
-  if (times == 0) return;
-  count += times;
-  if (first.size() < kShown && (first.empty() || first.back() != line)) first.push_back(line);
-}
-
 void LineList::Join(const LineList& later, uint64_t lines_before) {
   count += later.count;
   for (uint64_t line : later.first) {
@@ -83,7 +77,7 @@ void TextSurvey::Piece(std::string_view content, bool ends_line) {
   if (offset_ == 0) first_bytes_.assign(content.substr(0, kTagSource + kTagLength));
   PieceBytes piece{reinterpret_cast<const unsigned char*>(content.data()), content.size(), {}, offset_, 0};
   for (int index : {kGbkIndex, kBig5Index}) piece.start[index] = JoinHeld(index, content);
-  JoinHeldUtf8(content);
+  if (!utf8_held_.empty()) JoinHeldUtf8(content);
   // The last bytes of a piece that may go on are read with the next piece.
   if (ends_line) {
     piece.utf8_count = content.size();
@@ -99,8 +93,9 @@ void TextSurvey::Piece(std::string_view content, bool ends_line) {
     if (reading.stop < content.size()) line.held = static_cast<unsigned char>(content[reading.stop]);
   }
   utf8_covered_ += read.utf8_covered;
-  utf8_held_.assign(content.substr(piece.utf8_count));
+  if (piece.utf8_count < content.size()) utf8_held_.assign(content.substr(piece.utf8_count));
   characters_found_ = read.characters;
+  key_seen_ = read.key_seen;
   offset_ += content.size();
   last_piece_ = content;
 }
@@ -129,8 +124,10 @@ void TextSurvey::EndLine(const LineFacts& facts) {
   }
   EndDoubleByte(kGbkIndex);
   EndDoubleByte(kBig5Index);
-  utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(utf8_held_.data()),
-                                    utf8_held_.size(), utf8_held_.size());
+  if (!utf8_held_.empty()) {
+    utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(utf8_held_.data()),
+                                      utf8_held_.size(), utf8_held_.size());
+  }
   if (size_t invalid = facts.length - utf8_covered_; invalid != 0) {
     findings_.invalid[kUtf8Index] += invalid;
     findings_.invalid_lines[kUtf8Index].Add(line_);
@@ -178,7 +175,6 @@ void TextSurvey::EndDoubleByte(int index) {
 }
 
 void TextSurvey::JoinHeldUtf8(std::string_view piece) {
-  if (utf8_held_.empty()) return;
   std::string joined = utf8_held_;
   joined.append(piece.substr(0, kUtf8Lookahead));
   utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(joined.data()),
@@ -190,7 +186,8 @@ void TextSurvey::JoinHeldUtf8(std::string_view piece) {
 // The written occurrences by the scan's literal rule, against the characters equal to the key
 // when the line is read in the chosen encoding.
 void TextSurvey::SurveyKey(std::string_view line) {
-  if (!key_everywhere_ && line.find(key_) == std::string_view::npos) return;
+  bool seen = key_.size() == 2 ? key_seen_ : line.find(key_) != std::string_view::npos;
+  if (!key_everywhere_ && !seen) return;
   written_.clear();
   PadLine(line, padded_.get());
   std::string_view padded(padded_.get(), line.size() + 2 * kMargin);

@@ -26,7 +26,11 @@ struct LineList {
   uint64_t count = 0;
   std::vector<uint64_t> first;
 
-  void Add(uint64_t line, uint64_t times = 1);
+  void Add(uint64_t line, uint64_t times = 1) {
+    if (times == 0) return;
+    count += times;
+    if (first.size() < kShown && (first.empty() || first.back() != line)) first.push_back(line);
+  }
   void Join(const LineList& later, uint64_t lines_before);
 };
 
@@ -113,6 +117,7 @@ class TextSurvey final : public LineSink {
   // Of the piece under way: the characters equal to the key.
   std::unique_ptr<size_t[]> characters_;
   size_t characters_found_ = 0;
+  bool key_seen_ = false;  // in the piece under way, for a key of two bytes
 };
 
 }  // namespace varno1::kit
