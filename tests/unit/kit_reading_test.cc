@@ -1,6 +1,7 @@
 // The kit's readings of a text against their plain forms: UTF-8 counted sixteen positions at
 // a time against reading one scalar after another, a piece's three readings in one pass
-// against reading one character after another, and
+// against reading one character after another, the lines of a text cut into blocks anywhere
+// against the lines of the whole, and
 // the line limits of the kit's count against the tool's text storage.
 #include <gtest/gtest.h>
 
@@ -9,11 +10,13 @@
 #include <vector>
 
 #include "kit/double_byte_reading.h"
+#include "kit/line_cutter.h"
 #include "kit/piece_reading.h"
 #include "kit/utf8.h"
 #include "kit/written_count.h"
 #include "runtime/text_storage.h"
 #include "scan/line_limits.h"
+#include "text/line_ends.h"
 
 namespace varno1::kit {
 namespace {
@@ -137,6 +140,65 @@ TEST(KitPieces, ReadingAtOnceAgreesWithReadingOneCharacterAfterAnother) {
       const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
       ASSERT_EQ(read.utf8_covered, Utf8CoveredBytes(bytes, utf8_count, text.size())) << shown;
     }
+  }
+}
+
+// What a cutter hands over: each line's pieces joined, the pieces' sizes and its facts.
+class RecordedLines final : public LineSink {
+ public:
+  void Piece(std::string_view content, bool ends_line) override {
+    content_.append(content);
+    shape_ += std::to_string(content.size()) + (ends_line ? "." : ",");
+  }
+  void EndLine(const LineFacts& facts) override {
+    lines_.push_back(content_ + "|" + shape_ + "|" + std::to_string(facts.length) + " " +
+                     std::to_string(static_cast<int>(facts.end)) + " " + std::to_string(facts.content_lfs) +
+                     " " + std::to_string(facts.nuls) + " " + std::to_string(facts.whole));
+    content_.clear();
+    shape_.clear();
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::string content_, shape_;
+  std::vector<std::string> lines_;
+};
+
+std::vector<std::string> CutInBlocks(const std::string& text, std::vector<size_t> cuts) {
+  RecordedLines recorded;
+  LineCutter cutter(recorded);
+  cuts.push_back(text.size());
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    std::string block = text.substr(from, cut - from) + std::string(kPieceSlack, '\xB0');
+    cutter.Feed(std::string_view(block.data(), cut - from));
+    from = cut;
+  }
+  cutter.Finish();
+  return recorded.lines();
+}
+
+// Lines handed over in place in their block and lines copied (across a block's end, around a
+// NUL, longer than a piece) come out the same wherever the blocks end.
+TEST(KitLines, BlocksCutAnywhereGiveTheSameLines) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    while (text.size() < 300) {
+      switch (rng() % 8) {
+        case 0: text += "\r\n"; break;
+        case 1: text += rng() % 2 ? "\r" : "\n"; break;
+        case 2: text += '\0'; break;
+        default: text += static_cast<char>(0x80 + rng() % 0x80); text += 'a';
+      }
+    }
+    if (round % 20 == 0) text.insert(rng() % text.size(), std::string(2 * kMaxLineLength + 5, '\xB0'));
+    std::vector<std::string> whole = CutInBlocks(text, {});
+    std::vector<size_t> cuts;
+    for (size_t cut = rng() % 40 + 1; cut < text.size(); cut += rng() % (round % 20 == 0 ? 40000 : 90) + 1) {
+      cuts.push_back(cut);
+    }
+    ASSERT_EQ(CutInBlocks(text, cuts), whole) << ::testing::PrintToString(cuts);
   }
 }
 
