@@ -375,12 +375,26 @@ widest runs of leads that take every trail of the encoding's two trail ranges, t
 0x80 up, the key's pairs, UTF-8's leads and trails); each double-byte reading then passes a
 chunk at once where every character start is such a pair, and looks a pair up in the table only
 where the masks leave it in doubt (a lead outside the runs, a byte below 0x80, an invalid
-byte); UTF-8's covered bytes are counted from the masks. Memory is the runs' blocks and line
-buffers, the same on any size of text.
+byte); UTF-8's covered bytes are counted from the masks. A line that holds the key's two bytes
+is padded and searched by the scan's literal rule. Memory is the runs' blocks and line buffers,
+the same on any size of text.
 
 On this corpus the tool's one thread reads the rare key at the speed of its reading of the
 file, and a check must do that reading and the same scan besides its own readings of every
-byte; the frequent key costs the tool its output, which the check does not write.
+byte; the frequent key costs the tool its output, which the check does not write. On two
+processors the check of the rare key stays above its bound: of its processor time (`perf`,
+2027-01-03) about three fifths go to the pass over the lines, a tenth each to cutting the
+lines and to the tool's scan, and a twentieth to the system's copy of the file; in the pass,
+Big5's reading of a GBK text costs the most (a GBK trail read as a Big5 lead falls outside the
+runs, and an invalid byte moves the pairs after it), then UTF-8's masks, then GBK's reading.
+The spread of the runs on several processors is the machine's: the tool's one thread hardly
+varies.
+
+Against the pass that read each line three times over (GBK and Big5 a character at a time where
+a run of sixteen bytes stopped, UTF-8 sixteen positions at a time) and copied every line, on
+2027-01-03, the same corpus, 11 alternating rounds, medians (the tool 77 ms and 359 ms): the rare
+key 432 ms before and 253 ms now on two processors (`taskset -c 11,12`), 213 and 121 ms on four;
+the frequent key 935 and 589 ms on two, 475 and 285 ms on four.
 """
     replace_section(KIT_HEADING, section)
 
