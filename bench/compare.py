@@ -1086,14 +1086,14 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
   us and the sleeper up to a millisecond before it runs, and a block takes a worker about 20 us:
   a wake-up per block would cost more than the block. So each worker keeps its blocks' context
-  lines in 16 rooms of 64 KiB of its own, block after block in the same room while they fit,
-  and runs up to 64 blocks ahead of the writer while its rooms last; the writer, once it has
-  caught up, sleeps until the worker of the block it waits for is 32 of its blocks further on,
-  and then writes them at one go. A worker that runs out of slots or rooms wakes the writer
+  lines in 16 kept buffers of 64 KiB of its own, block after block in the same buffer while
+  they fit, and runs up to 64 blocks ahead of the writer while its buffers last; the writer,
+  once it has caught up, sleeps until the worker of the block it waits for is 32 of its blocks
+  further on, and then writes them at one go. A worker that runs out of slots or buffers wakes the writer
   and sleeps until half of them are free; no thread looks again on a timer. The threads wait on
-  phase words (a counter that each change moves on, with a condition variable to sleep on; a
-  change costs a system call only when a thread sleeps on the word). Before (a worker
-  held its block's lines until the writer took them, and waited for a room lent by turns,
+  event counts (a counter that each change moves on, with a condition variable to sleep on; a
+  change costs a system call only when a thread sleeps on the count). Before (a worker
+  held its block's lines until the writer took them, and waited for a buffer lent by turns,
   looking again every 20 us to 1 ms), a key that occurs a few hundred times ran at a quarter of
   the speed of an absent one on all processors, and on four processors a key of 800,000 hits
   took longer than on one. From five processors on, the writer keeps one of its own: eight
@@ -1110,13 +1110,13 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - With the frequent key the output is 1.1 to 3.2 times the input, and writing it into the page
   cache of a new file is one stream of writes of the output's 384 KiB buffer that no thread
   can share (the file system serialises writes to one file); each ends at a line end, and the
-  fewer such edges inside a page the cheaper (see the last section). Room set
+  fewer such edges inside a page the cheaper (see the last section). Disk space set
   aside 8 MiB ahead of the writes made them about a fifth faster, but giving back what was not
-  used could cut bytes another writer had appended, so no room is set aside. The workers keep
-  that stream busy while their rooms hold the lines of the next blocks to be written.
-- Peak memory is the threads' buffers and the rooms as far as they are used: each worker's
-  read buffer (two blocks), its engine and up to 1 MiB of rooms, and the output's buffer, within
-  4 MiB and 2 MiB per worker. With few context lines the rooms are barely touched (about 3 MiB
+  used could cut bytes another writer had appended, so no space is set aside. The workers keep
+  that stream busy while their kept buffers hold the lines of the next blocks to be written.
+- Peak memory is the threads' buffers and the kept buffers as far as they are used: each worker's
+  read buffer (two blocks), its engine and up to 1 MiB of kept buffers, and the output's buffer, within
+  4 MiB and 2 MiB per worker. With few context lines the kept buffers are barely touched (about 3 MiB
   on 512 MB); the most frequent key fills them (10 to 15 MiB with 7 to 12 workers), in one thread
   about 2 MiB. A text of nothing but the key in lines of 32,000 bytes (an output 41 times the
   input, 16 MB): 1.7 MiB in one thread, 3.8 on two processors, 6.2 on four, 9.8 on eight and
@@ -1124,26 +1124,30 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   region's lines and then keep them.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
-  The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
-  over fresh text is the figure to watch.
+  The marker byte's mask is made for every chunk listed: a test for any "a" first (a common
+  trail byte of double-byte characters) was guessed wrong in one chunk of six, which cost more
+  than the mask. The in-cache `BM_ClassifyBlock` repeats one block and learns its branches;
+  `BM_LinesOnly` over fresh text is the figure to watch.
 - Against the read floor (rare key, 512 MB): perf of the tool shows the system's copy out of
   the page cache (`_copy_to_iter`, 31 % of the samples) and its page lookups (about 10 %), which
   the floor pays too; the classifying pass 25 %, the line pass 5 %, the searches for 0x1A and
   for a block's first line start 4 %, and the writing thread watching for the next block 12 %
-  (on a processor of its own: no wall time). So each worker's scan costs about as much as its
-  copy, and the more workers the closer the floor, which has a thread per processor. With 8
+  (on a processor of its own: no wall time; since then the writer sleeps without watching
+  first). So each worker's scan costs about as much as its copy, and the more workers the
+  closer the floor, which has a thread per processor. With 8
   workers, each with 512 KiB of kept lines of its own, the verse corpus's rare key took 2.4 to
-  2.7 times the floor; with 12 or 14 workers sharing 8 rooms (the earlier hand-over), 1.8 to 2.0 (the generated corpus
+  2.7 times the floor; with 12 or 14 workers sharing 8 buffers (the earlier hand-over), 1.8 to 2.0 (the generated corpus
   1.4 to 1.6). With 14, at a load of 5 to 6, the frequent key took 5 % longer than with 8
-  (medians of alternating runs), the threads waiting for a room waking twice as often and
+  (medians of alternating runs), the threads waiting for a buffer waking twice as often and
   moving between processors several times as often. With 12, alternating runs of the
   frequent key against the tool with 8 workers of their own, at loads of 2 to 5.5, ranged from
   6 % faster to 9 % slower (generated and sample text alike; the fastest runs alike): the
-  load of the other processes decides more than the workers do. A worker waiting for a room
-  looks again after 20 us for each block still to be written before its turn: looking less
-  often made it late for its turn, and with a wait that grew longer the longer it lasted (as
-  for a worker's next block), single runs of the frequent key on a busy machine took up to ten
-  times the median. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
+  load of the other processes decides more than the workers do. With that earlier hand-over
+  a worker waiting for a buffer looked again after 20 us for each block still to be written
+  before its turn: looking less often made it late for its turn, and with a wait that grew
+  longer the longer it lasted, single runs of the frequent key on a busy machine took up to
+  ten times the median; now no wait looks again on a timer. 14 workers and 6 or 7 kept
+  buffers saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one processor: one thread scans and then writes, one after the other;
   the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the tool
   takes about 55 ms. On two, the workers scan while the writer writes.
@@ -1161,7 +1165,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   about the same time (the first blocks' work overlaps the threads' start and end), so the
   step from 1 MiB counts a few MB as free, which can make 64 MB look up to a tenth cheaper per
   MB than 512 MB with the rare key; steps from 32 to 64 MB and from 256 to 512 MB, tried
-  instead, were noisier.
+  instead, were noisier. The tool is linked statically (CMake's `VARNO1_STATIC`, on by
+  default): linked dynamically it took well over twice as long to start.
 
 ## One run
 

@@ -27,4 +27,6 @@ std::optional<std::string> Host::DriveRoot(char letter) {
 
 SysResult Host::DriveDirectory(char, std::string& path) { return CurrentDirectory(path); }
 
+bool Host::LeadsToOpenStream(const std::string&) { return false; }
+
 }  // namespace varno1::host

@@ -132,6 +132,7 @@ class FakeHost : public host::Host {
     return host::SysResult::Value(0);
   }
   host::SysResult ReadLink(const std::string& p, std::string& t) override { return files_.ReadLink(p, t); }
+  bool LeadsToOpenStream(const std::string& p) override { return files_.LeadsToOpenStream(p); }
   host::SysResult LockFile(int fd) override { return files_.LockFile(fd); }
   host::SysResult ListDirectory(const std::string& p, std::vector<std::string>& n) override { return files_.ListDirectory(p, n); }
   host::SysResult CurrentDirectory(std::string& p) override { return files_.CurrentDirectory(p); }
