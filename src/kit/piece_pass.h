@@ -40,12 +40,13 @@ inline typename Lanes::V InRows(typename Lanes::V v, const PieceReader& reader, 
   return Lanes::LessSigned(Lanes::Add(v, Lanes::Load(reader.rows[add])), Lanes::Load(reader.rows[add + 1]));
 }
 
-// The masks of the 64 bytes at p; reads p[0 .. 64].
+// The masks of the 64 bytes at p, or of the lanes that hold the first `reach`; reads
+// p[0 .. 64].
 template <class Lanes, bool kKey>
-inline ChunkBits Classify(const unsigned char* p, const PieceReader& c) {
+inline ChunkBits Classify(const unsigned char* p, const PieceReader& c, size_t reach = kChunk) {
   using V = typename Lanes::V;
   ChunkBits bits{};
-  for (size_t at = 0; at < kChunk; at += Lanes::kWidth) {
+  for (size_t at = 0; at < reach; at += Lanes::kWidth) {
     V v = Lanes::Load(p + at);
     V next = Lanes::Load(p + at + 1);
     auto put = [&](uint64_t& mask, V lanes) { mask |= static_cast<uint64_t>(Lanes::Mask(lanes)) << at; };
@@ -82,7 +83,7 @@ inline ChunkBits Classify(const unsigned char* p, const PieceReader& c) {
 // there (the pass reads on into the piece's slack).
 template <class Lanes, bool kKey>
 inline ChunkBits ClassifyLast(const unsigned char* p, size_t size, const PieceReader& c) {
-  ChunkBits bits = Classify<Lanes, kKey>(p, c);
+  ChunkBits bits = Classify<Lanes, kKey>(p, c, size);
   uint64_t there = size >= kChunk ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
   uint64_t pair_there = there >> 1;
   bits.high &= there;

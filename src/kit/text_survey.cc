@@ -74,7 +74,10 @@ TextSurvey::TextSurvey(host::DoubleByteEncoding encoding, std::string key)
       characters_(new size_t[kMaxLineLength / 2 + 2]) {}
 
 void TextSurvey::Piece(std::string_view content, bool ends_line) {
-  if (offset_ == 0) first_bytes_.assign(content.substr(0, kTagSource + kTagLength));
+  if (offset_ == 0) {
+    first_size_ = std::min(content.size(), sizeof first_bytes_);
+    std::memcpy(first_bytes_, content.data(), first_size_);
+  }
   PieceBytes piece{reinterpret_cast<const unsigned char*>(content.data()), content.size(), {}, offset_, 0};
   for (int index : {kGbkIndex, kBig5Index}) piece.start[index] = JoinHeld(index, content);
   if (!utf8_held_.empty()) JoinHeldUtf8(content);
@@ -114,11 +117,12 @@ void TextSurvey::EndLine(const LineFacts& facts) {
     findings_.too_long = LongLine{line_, facts.length};
     findings_.key_scanned = findings_.key;
   }
-  if (IsMarkerLine(first_bytes_)) {
+  std::string_view first_bytes(first_bytes_, first_size_);
+  if (IsMarkerLine(first_bytes)) {
     findings_.markers.Add(line_);
     if (findings_.first_markers.size() < kShownMarkers) {
       std::string tag(kTagLength, ' ');
-      CopyTag(first_bytes_, tag.data());
+      CopyTag(first_bytes, tag.data());
       findings_.first_markers.push_back({line_, tag});
     }
   }
@@ -137,7 +141,7 @@ void TextSurvey::EndLine(const LineFacts& facts) {
   ++findings_.lines;
   ++line_;
   offset_ = 0;
-  first_bytes_.clear();
+  first_size_ = 0;
   utf8_covered_ = 0;
   utf8_held_.clear();
   last_piece_ = {};

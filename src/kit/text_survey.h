@@ -17,6 +17,7 @@
 #include "kit/double_byte_reading.h"
 #include "kit/line_cutter.h"
 #include "kit/piece_reading.h"
+#include "scan/padded_line.h"
 
 namespace varno1::kit {
 
@@ -107,7 +108,8 @@ class TextSurvey final : public LineSink {
   // The line under way.
   uint64_t line_ = 1;
   size_t offset_ = 0;  // content bytes before this piece
-  std::string first_bytes_;
+  char first_bytes_[kTagSource + kTagLength];  // of the line under way, as far as it goes
+  size_t first_size_ = 0;
   std::string_view last_piece_;
   std::array<DoubleByteLine, 2> double_byte_;
   size_t utf8_covered_ = 0;
