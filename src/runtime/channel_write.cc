@@ -70,7 +70,9 @@ void Channels::FlushStreams() {
   }
 }
 
-// One system write of the bytes waiting in the buffer, then `more`.
+// One system write of the bytes waiting in the buffer, then `more` (which fits in the buffer
+// after them). A refused write leaves them all waiting in the buffer, as lines assembled in the
+// buffer itself wait there: closing the channel at the run's end tries them once more.
 void Channels::WriteOut(ChannelRecord& record, std::string_view more, bool closing) {
   size_t size = record.waiting + more.size();
   std::string_view pieces[] = {{reinterpret_cast<const char*>(record.data()), record.waiting}, more};
@@ -80,6 +82,11 @@ void Channels::WriteOut(ChannelRecord& record, std::string_view more, bool closi
                            : host::ClassifyError(written.error) == host::ErrorKind::kNoRoom;
   if (full) RaiseClosing(record, record.treated_as_device ? kDeviceIoError : kDiskFull);
   if (!written.ok()) {
+    if (!more.empty()) {
+      std::memcpy(record.data() + record.waiting, more.data(), more.size());
+      record.waiting += more.size();
+      record.whole_lines = record.waiting;
+    }
     if (closing) {
       RaiseClosing(record, ErrorForSystemError(FileOperation::kWrite, written.error, record.treated_as_device));
     }
