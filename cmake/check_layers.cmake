@@ -1,5 +1,7 @@
 # Fails when a source file under ROOT includes a header of a layer it may not use. Each layer
 # is a folder of ROOT; it may include its own headers and those of the layers listed for it.
+# The host's system folders (host/posix, host/win32) are its own to each system: a header there
+# is included only by the files of the same folder, never by the shared ones or another layer.
 # Run as: cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.22)
 if(NOT ROOT)
@@ -24,9 +26,14 @@ foreach(layer IN LISTS layers)
     file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\./)*([^\">/]+)/.*" "\\2" used "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
       if(used IN_LIST layers AND NOT used IN_LIST allowed_${layer})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
         list(APPEND violations "${file} includes ${header}")
+      elseif(header MATCHES "^(\\.\\./)*(host/(posix|win32)/)")
+        string(FIND "${file}" "${CMAKE_MATCH_2}" in_folder)
+        if(NOT in_folder EQUAL 0)
+          list(APPEND violations "${file} includes ${header}")
+        endif()
       endif()
     endforeach()
   endforeach()
@@ -34,5 +41,5 @@ endforeach()
 
 if(violations)
   list(JOIN violations "\n  " listed)
-  message(FATAL_ERROR "Includes across the layers' order:\n  ${listed}")
+  message(FATAL_ERROR "Includes across the layers' order or into a system's folder:\n  ${listed}")
 endif()

@@ -16,4 +16,6 @@ std::optional<std::string> FileHost::DriveRoot(char letter) {
 
 SysResult FileHost::DriveDirectory(char, std::string& path) { return CurrentDirectory(path); }
 
+bool FileHost::LeadsToOpenStream(const std::string&) { return false; }
+
 }  // namespace varno1::host

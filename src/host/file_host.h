@@ -71,6 +71,10 @@ class FileHost {
   virtual SysResult StandardOutputStatus(FileInfo& info) = 0;
   // The text of a symbolic link, as stored.
   virtual SysResult ReadLink(const std::string& path, std::string& target) = 0;
+  // Whether `path`, followed link by link, leads to an open stream of a process (as a name
+  // through one of its descriptors does) rather than to an entry of a directory; not when it
+  // cannot be followed to its end. A host without such names keeps this default.
+  virtual bool LeadsToOpenStream(const std::string& path);
   virtual SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
   virtual SysResult CurrentDirectory(std::string& path) = 0;
 

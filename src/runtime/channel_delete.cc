@@ -2,7 +2,6 @@
 #include "runtime/channels.h"
 
 #include "runtime/errors.h"
-#include "runtime/stream_names.h"
 
 namespace varno1 {
 
@@ -48,9 +47,9 @@ void Channels::DeleteMatches(const DiskName& name, const FileIdentity* only) {
 
 // Only plain files are deleted. A symbolic link is removed itself; its target stays.
 void Channels::DeleteEntry(const std::string& host_path, const ByteString& full_path, const FileIdentity* only) {
-  // A name through a descriptor (/dev/stdin) is an open stream, not an entry of a directory:
-  // the empty file it gave is not the user's to lose, and the links it passes are kept.
-  if (only != nullptr && PassesThroughDescriptor(host_, host_path)) return;
+  // A name that leads to an open stream (standard input) is not an entry of a directory: the
+  // empty file it gave is not the user's to lose, and the links it passes are kept.
+  if (only != nullptr && host_.LeadsToOpenStream(host_path)) return;
   host::FileInfo info;
   if (!host_.Status(host_path, info).ok() || info.type != host::FileType::kRegular) end_.RaiseError(kFileNotFound);
   FileIdentity identity{info.device, info.inode};

@@ -26,7 +26,7 @@ uint32_t Channels::FileLength(int channel) {
   return static_cast<uint32_t>(std::min<int64_t>(end.value, std::numeric_limits<uint32_t>::max()));
 }
 
-// A file whose size reads 0 may still hold what the system makes as it is read (a /proc file,
+// A file whose size reads 0 may still hold what the system makes as it is read (a pseudo-file,
 // which cannot be positioned at its end): it is empty only when a read finds nothing. A byte
 // found stays in the buffer as the text's first, and the text is then read in order.
 uint32_t Channels::ProbeLength(ChannelRecord& record) {

@@ -10,8 +10,12 @@ if(result EQUAL 0)
 endif()
 set(wrong
   "host/host.h includes runtime/run_end.h"
+  "host/host.h includes host/posix/posix_host.h"
+  "host/posix/posix_host.h includes host/win32/win32_api.h"
+  "host/posix/posix_host.h includes runtime/run_end.h"
   "text/line_ends.h includes scan/padded_line.h"
   "parse/parse.h includes tool/steps.h"
+  "tool/steps.h includes host/posix/posix_host.h"
   "runtime/run_end.h includes scan/scan_engine.h"
   "runtime/run_end.h includes tool/steps.h"
   "scan/scan_engine.h includes runtime/runtime.h"

@@ -23,7 +23,7 @@
 #include "unit/scratch_dir.h"
 #include "unit/whole_run.h"
 #ifdef _WIN32
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 #endif
 
 namespace varno1 {

@@ -73,6 +73,7 @@ class HostWrapper : public host::Host {
   host::SysResult StatusOf(int fd, host::FileInfo& i) override { return target_.StatusOf(fd, i); }
   host::SysResult StandardOutputStatus(host::FileInfo& i) override { return target_.StandardOutputStatus(i); }
   host::SysResult ReadLink(const std::string& p, std::string& t) override { return target_.ReadLink(p, t); }
+  bool LeadsToOpenStream(const std::string& p) override { return target_.LeadsToOpenStream(p); }
   host::SysResult ListDirectory(const std::string& p, std::vector<std::string>& n) override {
     return target_.ListDirectory(p, n);
   }

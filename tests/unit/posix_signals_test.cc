@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "host/posix_signals.h"
+#include "host/posix/posix_signals.h"
 #include "host/system_host.h"
 
 namespace varno1 {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "host/posix_host.h"
+#include "host/posix/posix_host.h"
 
 namespace varno1::host {
 namespace {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <thread>
 
-#include "host/win32_control_handler.h"
-#include "host/win32_host.h"
+#include "host/win32/win32_control_handler.h"
+#include "host/win32/win32_host.h"
 
 namespace varno1::host {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "host/win32_host.h"
+#include "host/win32/win32_host.h"
 #include "runtime/console.h"
 #include "runtime/names.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/error_kinds.h"
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 #include "runtime/errors.h"
 #include "runtime/system_errors.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "host/win32_files.h"
+#include "host/win32/win32_files.h"
 
 namespace varno1::host {
 namespace {

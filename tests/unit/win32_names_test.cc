@@ -3,7 +3,7 @@
 // takes as it stands (so a directory of any depth works), with the trailing dots it trims.
 #include <gtest/gtest.h>
 
-#include "host/win32_files.h"
+#include "host/win32/win32_files.h"
 
 namespace varno1::host {
 namespace {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <thread>
 
-#include "host/win32_stop_requests.h"
+#include "host/win32/win32_stop_requests.h"
 
 namespace varno1::host {
 namespace {

@@ -11,9 +11,9 @@
 // under the console's lock (its modes); detaching waits for a call under way.
 #pragma once
 
-#include "host/win32_api.h"
-#include "host/win32_console.h"
-#include "host/win32_stop_requests.h"
+#include "host/win32/win32_api.h"
+#include "host/win32/win32_console.h"
+#include "host/win32/win32_stop_requests.h"
 
 namespace varno1::host {
 

@@ -1,5 +1,5 @@
 #include "host/command_line.h"
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 
 #include <shellapi.h>  // after windows.h, which it builds on
 

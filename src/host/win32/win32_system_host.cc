@@ -1,5 +1,5 @@
 #include "host/system_host.h"
-#include "host/win32_host.h"
+#include "host/win32/win32_host.h"
 
 namespace varno1::host {
 

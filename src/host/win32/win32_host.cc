@@ -1,11 +1,11 @@
-#include "host/win32_host.h"
+#include "host/win32/win32_host.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "host/command_line.h"
 #include "host/processors.h"
-#include "host/win32_control_handler.h"
+#include "host/win32/win32_control_handler.h"
 
 namespace varno1::host {
 namespace {

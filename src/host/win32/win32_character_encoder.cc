@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/character_encoder.h"
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 
 namespace varno1::host {
 namespace {

@@ -1,15 +1,17 @@
-#include "runtime/stream_names.h"
+// Names that lead to an open stream rather than to an entry of a directory: /dev/stdin,
+// /dev/fd/N, /proc/self/fd/N, and any symbolic link that leads to one of them. Each passes, link
+// by link, through a process's descriptor: an entry of /proc/P/fd or /proc/P/task/T/fd.
+#include "host/posix/posix_host.h"
 
 #include <algorithm>
 #include <deque>
 #include <string_view>
 #include <vector>
 
-namespace varno1 {
-namespace {
+#include "host/posix/posix_calls.h"
 
-// As the system's own limit on the links one name may pass through.
-constexpr int kMaxLinksFollowed = 40;
+namespace varno1::host {
+namespace {
 
 // /proc/P/fd or /proc/P/task/T/fd: every entry there stands for an open descriptor.
 bool IsDescriptorDirectory(const std::vector<std::string>& parts) {
@@ -38,7 +40,8 @@ std::string JoinHostPath(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-bool PassesThroughDescriptor(host::Host& host, const std::string& path) {
+// A name that cannot be followed to its end does not lead to a stream.
+bool PosixHost::LeadsToOpenStream(const std::string& path) {
   std::vector<std::string> resolved;  // from the root, every link on the way followed
   std::deque<std::string> pending;
   PutFirst(pending, path);
@@ -53,18 +56,18 @@ bool PassesThroughDescriptor(host::Host& host, const std::string& path) {
     }
     if (IsDescriptorDirectory(resolved)) return true;
     std::string here = JoinHostPath(resolved) + "/" + part;
-    host::FileInfo info;
-    if (!host.LinkStatus(here, info).ok()) return false;
+    FileInfo info;
+    if (!LinkStatus(here, info).ok()) return false;
     if (!info.is_symlink) {
       resolved.push_back(std::move(part));
       continue;
     }
     std::string target;
-    if (++links > kMaxLinksFollowed || !host.ReadLink(here, target).ok()) return false;
+    if (++links > posix::kMaxLinksFollowed || !ReadLink(here, target).ok()) return false;
     if (!target.empty() && target.front() == '/') resolved.clear();
     PutFirst(pending, target);
   }
   return false;
 }
 
-}  // namespace varno1
+}  // namespace varno1::host

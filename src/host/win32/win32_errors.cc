@@ -1,5 +1,5 @@
 #include "host/error_kinds.h"
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 
 namespace varno1::host {
 namespace {

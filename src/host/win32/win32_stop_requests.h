@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "host/host.h"
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 
 namespace varno1::host {
 

@@ -1,11 +1,14 @@
-// The host on Linux and other POSIX systems.
+// The host on Linux and other POSIX systems. Its functions are defined by facet:
+// posix_host.cc the process (start, environment, signals, end, threads), posix_terminal.cc the
+// standard streams, display and keyboard, posix_files.cc the files, posix_stream_names.cc the
+// names that lead to open streams, posix_serial.cc the serial ports.
 #pragma once
 
 #include <string>
 
 #include "host/host.h"
 #include "host/key_decoder.h"
-#include "host/posix_signals.h"
+#include "host/posix/posix_signals.h"
 
 namespace varno1::host {
 
@@ -65,6 +68,7 @@ class PosixHost final : public Host {
   SysResult StatusOf(int fd, FileInfo& info) override;
   SysResult StandardOutputStatus(FileInfo& info) override;
   SysResult ReadLink(const std::string& path, std::string& target) override;
+  bool LeadsToOpenStream(const std::string& path) override;
   SysResult ListDirectory(const std::string& path, std::vector<std::string>& names) override;
   SysResult CurrentDirectory(std::string& path) override;
   SysResult ConfigureSerial(int fd, std::string_view options) override;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/device_names.h"
-#include "host/win32_files.h"
+#include "host/win32/win32_files.h"
 
 namespace varno1::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/win32_console.h"
+#include "host/win32/win32_console.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "host/win32_stop_requests.h"
+#include "host/win32/win32_stop_requests.h"
 
 namespace varno1::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/posix_signals.h"
+#include "host/posix/posix_signals.h"
 
 #include <pthread.h>
 #include <sys/time.h>

@@ -1,4 +1,4 @@
-#include "host/posix_host.h"
+#include "host/posix/posix_host.h"
 #include "host/system_host.h"
 
 namespace varno1::host {

@@ -1,4 +1,4 @@
-#include "host/win32_control_handler.h"
+#include "host/win32/win32_control_handler.h"
 
 #include <atomic>
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/win32_console.h"
-#include "host/win32_files.h"
-#include "host/win32_stop_requests.h"
+#include "host/win32/win32_console.h"
+#include "host/win32/win32_files.h"
+#include "host/win32/win32_stop_requests.h"
 
 namespace varno1::host {
 

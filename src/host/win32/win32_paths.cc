@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/win32_files.h"
+#include "host/win32/win32_files.h"
 
 namespace varno1::host {
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/win32_api.h"
-#include "host/win32_stop_requests.h"
+#include "host/win32/win32_api.h"
+#include "host/win32/win32_stop_requests.h"
 
 namespace varno1::host {
 

@@ -1,4 +1,4 @@
-#include "host/win32_files.h"
+#include "host/win32/win32_files.h"
 
 #include <algorithm>
 #include <limits>

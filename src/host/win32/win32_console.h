@@ -18,7 +18,7 @@
 
 #include "host/console_cells.h"
 #include "host/host.h"
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 
 namespace varno1::host {
 

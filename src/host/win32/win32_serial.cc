@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "host/serial_options.h"
-#include "host/win32_files.h"
+#include "host/win32/win32_files.h"
 
 namespace varno1::host {
 

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "host/character_table.h"
-#include "host/win32_api.h"
+#include "host/win32/win32_api.h"
 
 namespace varno1::host {
 namespace {
