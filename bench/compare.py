@@ -24,10 +24,11 @@ each throughput row of the tool alternately with REV's binary and this tree's, c
 wrote the same output, and prints both with their ratio; the table goes to bench/README.md under
 "Against an earlier commit", the rest of the file kept.
 
-With `--kit` it runs `varno1-kit check FILE CODE` alternately with one thread of the tool (on the
-first processor this process may use) on the large generated corpus, for the rare and the
-frequent key, with the peak memory of one more run of each; the table goes to bench/README.md
-under its own heading, the rest of the file kept.
+With `--kit` it runs `varno1-kit check FILE CODE` on two processors and on every processor this
+process may use, alternately with one thread of the tool (on the third processor it may use, the
+first when it has fewer) on the large generated corpus, for the rare and the frequent key, with
+the peak memory of one more run of each; the table goes to bench/README.md under its own
+heading, the rest of the file kept.
 """
 import argparse
 import filecmp
@@ -297,21 +298,34 @@ the fastest and the slowest run; the ratio is of the medians (above 1 when this 
         f.write(head.rstrip("\n") + "\n\n" + section + ("\n" + after if after else ""))
 
 
+def kit_processors():
+    """The processors of the kit's row: one for the tool, two others for the check on two, and
+    every processor this process may use for the check on all of them."""
+    allowed = sorted(os.sched_getaffinity(0))
+    pair = allowed[:2]
+    tool = allowed[2] if len(allowed) > 2 else allowed[0]
+    return str(tool), ",".join(map(str, pair)), ",".join(map(str, allowed))
+
+
 def kit_rows(tool, kit, generator, work, size_mb, rounds):
-    """`varno1-kit check FILE CODE` alternating with the tool on one processor, for the rare and
-    the frequent key of a generated corpus: a row each, with the ratio of the medians' times and
-    the peak memory of one more run of each."""
-    cpu = str(min(os.sched_getaffinity(0)))
+    """`varno1-kit check FILE CODE` on two processors and on all, alternating with the tool on
+    one processor, for the rare and the frequent key of a generated corpus: a row each, with
+    the ratios of the medians' times and the peak memory of one more run of each."""
+    tool_cpu, pair, every = kit_processors()
+    count = len(every.split(","))
     size = size_mb * MB
     corpus = os.path.join(work, "kit.txt")
     keys = make_corpus(generator, corpus, size)
     out = os.path.join(work, "OUT.TXT")
-    lines = [f"| key | `taskset -c {cpu} varno1` MB/s | `varno1-kit check` MB/s | kit / tool time "
-             "| peak memory tool / kit |", "|---|---|---|---|---|"]
+    lines = [f"| key | `taskset -c {tool_cpu} varno1` MB/s | check on 2 (`taskset -c {pair}`) MB/s "
+             f"| kit / tool time | check on {count} (`taskset -c {every}`) MB/s | kit / tool time "
+             "| peak memory tool / kit on 2 / on " + str(count) + " |",
+             "|---|---|---|---|---|---|---|"]
     for kind in ("rare", "frequent"):
         code = keys[kind]
-        commands = {"tool": ["taskset", "-c", cpu, tool, corpus, "OUT.TXT", code],
-                    "kit": [kit, "check", corpus, code]}
+        commands = {"tool": ["taskset", "-c", tool_cpu, tool, corpus, "OUT.TXT", code],
+                    "kit on 2": ["taskset", "-c", pair, kit, "check", corpus, code],
+                    "kit on all": ["taskset", "-c", every, kit, "check", corpus, code]}
         times = {name: [] for name in commands}
         for _ in range(rounds):
             for name, args in commands.items():
@@ -323,9 +337,12 @@ def kit_rows(tool, kit, generator, work, size_mb, rounds):
         peaks = {name: peak_kib(args, work) for name, args in commands.items()}
         if os.path.exists(out):
             os.remove(out)
-        ratio = statistics.median(times["kit"]) / statistics.median(times["tool"])
-        line = (f"| {kind} {code} | {figure(size, times['tool'])} | {figure(size, times['kit'])} | "
-                f"{ratio:.2f} | {peaks['tool'] / 1024:.1f} / {peaks['kit'] / 1024:.1f} MiB |")
+        tool_median = statistics.median(times["tool"])
+        ratios = {name: statistics.median(times[name]) / tool_median for name in ("kit on 2", "kit on all")}
+        line = (f"| {kind} {code} | {figure(size, times['tool'])} | {figure(size, times['kit on 2'])} | "
+                f"{ratios['kit on 2']:.2f} | {figure(size, times['kit on all'])} | {ratios['kit on all']:.2f} | "
+                f"{peaks['tool'] / 1024:.1f} / {peaks['kit on 2'] / 1024:.1f} / "
+                f"{peaks['kit on all'] / 1024:.1f} MiB |")
         lines.append(line)
         print(line, flush=True)
     return lines
@@ -333,14 +350,17 @@ def kit_rows(tool, kit, generator, work, size_mb, rounds):
 
 def write_kit_section(table, rounds, size, load_before, load_after):
     """The kit's section of bench/README.md, made anew; the rest is kept."""
+    tool_cpu, pair, every = kit_processors()
     section = f"""{KIT_HEADING}
 
-`python3 bench/compare.py --kit --rounds {rounds} --size {size}`: `varno1-kit check FILE CODE`
-alternating with one thread of the tool, `taskset -c N varno1 FILE OUT.TXT CODE`, on the
-generated corpus of {size} MB, {rounds} rounds, medians in MB/s with the spread of the fastest
-and the slowest run; the ratio is of the medians' times (the kit is within its bound at 2 or
-less). {time.strftime('%Y-%m-%d')}, {len(os.sched_getaffinity(0))} processors open to the check,
-a load average of {load_before:.1f} at the start and {load_after:.1f} at the end:
+`taskset -c {every} python3 bench/compare.py --kit --rounds {rounds} --size {size}`: `varno1-kit
+check FILE CODE` on two processors (`taskset -c {pair}`) and on every processor the script may
+use (`taskset -c {every}`), alternating with one thread of the tool, `taskset -c {tool_cpu} varno1
+FILE OUT.TXT CODE`, on the generated corpus of {size} MB, {rounds} rounds, each run after a `sync`
+and a `cat` of the corpus; medians in MB/s with the spread of the fastest and the slowest run;
+the ratios are of the medians' times (the kit is within its bound at 2 or less).
+{time.strftime('%Y-%m-%d')}, a load average of {load_before:.1f} at the start and
+{load_after:.1f} at the end:
 
 {table}
 
@@ -348,15 +368,33 @@ The check reads the text in runs of whole lines, one for each processor the proc
 to 8), on threads of their own, each reading the file at its own place in 1 MiB blocks and
 running the tool's scan engine over the same blocks to count the context lines it writes (the
 scan keeps nothing from line to line that changes what it writes; a line too long ends the
-count of the runs after it). Each line is read three ways: GBK and Big5 a run of sixteen bytes
-at a time while they are pairs of a lead whose every trail from 0x80 (GBK) or 0xA1 (Big5) up is
-valid, one character at a time elsewhere; UTF-8 sixteen positions at a time, the bytes in no
-valid sequence counted as those a reader of one scalar after another finds invalid. The
-frequent key costs a padded copy and the literal search of every line that holds it. Memory is the runs' blocks and line buffers, the same on any size of text.
+count of the runs after it). A line is handed over in place in its block and read three ways in
+one pass, 64 bytes at a time (in AVX2's 32-byte lanes where the processor has them): the bytes
+are first made into bit masks (the pairs of GBK and of Big5 whose lead lies in one of the three
+widest runs of leads that take every trail of the encoding's two trail ranges, the bytes from
+0x80 up, the key's pairs, UTF-8's leads and trails); each double-byte reading then passes a
+chunk at once where every character start is such a pair, and looks a pair up in the table only
+where the masks leave it in doubt (a lead outside the runs, a byte below 0x80, an invalid
+byte); UTF-8's covered bytes are counted from the masks. A line that holds the key's two bytes
+is padded and searched by the scan's literal rule. Memory is the runs' blocks and line buffers,
+the same on any size of text.
 
-The check's threads share the processors with whatever else runs, the tool's one thread hardly
-does: on 3 January 2027, under `taskset -c 8-14` with other builds on those seven processors (a
-load average of 7 to 10), the rare key's ratio was 2.3 to 4.9 and the frequent key's 0.7 to 2.4.
+On this corpus the tool's one thread reads the rare key at the speed of its reading of the
+file, and a check must do that reading and the same scan besides its own readings of every
+byte; the frequent key costs the tool its output, which the check does not write. On two
+processors the check of the rare key stays above its bound: of its processor time (`perf`,
+2027-01-03) about three fifths go to the pass over the lines, a tenth each to cutting the
+lines and to the tool's scan, and a twentieth to the system's copy of the file; in the pass,
+Big5's reading of a GBK text costs the most (a GBK trail read as a Big5 lead falls outside the
+runs, and an invalid byte moves the pairs after it), then UTF-8's masks, then GBK's reading.
+The spread of the runs on several processors is the machine's: the tool's one thread hardly
+varies.
+
+Against the pass that read each line three times over (GBK and Big5 a character at a time where
+a run of sixteen bytes stopped, UTF-8 sixteen positions at a time) and copied every line, on
+2027-01-03, the same corpus, 11 alternating rounds, medians (the tool 77 ms and 359 ms): the rare
+key 432 ms before and 253 ms now on two processors (`taskset -c 11,12`), 213 and 121 ms on four;
+the frequent key 935 and 589 ms on two, 475 and 285 ms on four.
 """
     replace_section(KIT_HEADING, section)
 
@@ -873,7 +911,8 @@ def main():
     parser.add_argument("--cpu-sets", default=",".join(CPU_SETS),
                         help="with --scaling, the processor sets to run, of " + " ".join(CPU_SETS))
     parser.add_argument("--kit", action="store_true",
-                        help="only varno1-kit check against one thread of the tool")
+                        help="only varno1-kit check, on two processors and on all, against one "
+                        "thread of the tool")
     options = parser.parse_args()
     CHOSEN_SETS[:] = options.cpu_sets.split(",")
     # Other work on the machine moves every figure: the load is noted with them.
@@ -1047,14 +1086,14 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - On this virtual machine, waking a sleeping thread costs the waker a system call of 5 to 60
   us and the sleeper up to a millisecond before it runs, and a block takes a worker about 20 us:
   a wake-up per block would cost more than the block. So each worker keeps its blocks' context
-  lines in 16 rooms of 64 KiB of its own, block after block in the same room while they fit,
-  and runs up to 64 blocks ahead of the writer while its rooms last; the writer, once it has
-  caught up, sleeps until the worker of the block it waits for is 32 of its blocks further on,
-  and then writes them at one go. A worker that runs out of slots or rooms wakes the writer
+  lines in 16 kept buffers of 64 KiB of its own, block after block in the same buffer while
+  they fit, and runs up to 64 blocks ahead of the writer while its buffers last; the writer,
+  once it has caught up, sleeps until the worker of the block it waits for is 32 of its blocks
+  further on, and then writes them at one go. A worker that runs out of slots or buffers wakes the writer
   and sleeps until half of them are free; no thread looks again on a timer. The threads wait on
-  phase words (a counter that each change moves on, with a condition variable to sleep on; a
-  change costs a system call only when a thread sleeps on the word). Before (a worker
-  held its block's lines until the writer took them, and waited for a room lent by turns,
+  event counts (a counter that each change moves on, with a condition variable to sleep on; a
+  change costs a system call only when a thread sleeps on the count). Before (a worker
+  held its block's lines until the writer took them, and waited for a buffer lent by turns,
   looking again every 20 us to 1 ms), a key that occurs a few hundred times ran at a quarter of
   the speed of an absent one on all processors, and on four processors a key of 800,000 hits
   took longer than on one. From five processors on, the writer keeps one of its own: eight
@@ -1071,13 +1110,13 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
 - With the frequent key the output is 1.1 to 3.2 times the input, and writing it into the page
   cache of a new file is one stream of writes of the output's 384 KiB buffer that no thread
   can share (the file system serialises writes to one file); each ends at a line end, and the
-  fewer such edges inside a page the cheaper (see the last section). Room set
+  fewer such edges inside a page the cheaper (see the last section). Disk space set
   aside 8 MiB ahead of the writes made them about a fifth faster, but giving back what was not
-  used could cut bytes another writer had appended, so no room is set aside. The workers keep
-  that stream busy while their rooms hold the lines of the next blocks to be written.
-- Peak memory is the threads' buffers and the rooms as far as they are used: each worker's
-  read buffer (two blocks), its engine and up to 1 MiB of rooms, and the output's buffer, within
-  4 MiB and 2 MiB per worker. With few context lines the rooms are barely touched (about 3 MiB
+  used could cut bytes another writer had appended, so no space is set aside. The workers keep
+  that stream busy while their kept buffers hold the lines of the next blocks to be written.
+- Peak memory is the threads' buffers and the kept buffers as far as they are used: each worker's
+  read buffer (two blocks), its engine and up to 1 MiB of kept buffers, and the output's buffer, within
+  4 MiB and 2 MiB per worker. With few context lines the kept buffers are barely touched (about 3 MiB
   on 512 MB); the most frequent key fills them (10 to 15 MiB with 7 to 12 workers), in one thread
   about 2 MiB. A text of nothing but the key in lines of 32,000 bytes (an output 41 times the
   input, 16 MB): 1.7 MiB in one thread, 3.8 on two processors, 6.2 on four, 9.8 on eight and
@@ -1085,26 +1124,30 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   region's lines and then keep them.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.
-  The in-cache `BM_ClassifyBlock` repeats one block and learns its branches; `BM_LinesOnly`
-  over fresh text is the figure to watch.
+  The marker byte's mask is made for every chunk listed: a test for any "a" first (a common
+  trail byte of double-byte characters) was guessed wrong in one chunk of six, which cost more
+  than the mask. The in-cache `BM_ClassifyBlock` repeats one block and learns its branches;
+  `BM_LinesOnly` over fresh text is the figure to watch.
 - Against the read floor (rare key, 512 MB): perf of the tool shows the system's copy out of
   the page cache (`_copy_to_iter`, 31 % of the samples) and its page lookups (about 10 %), which
   the floor pays too; the classifying pass 25 %, the line pass 5 %, the searches for 0x1A and
   for a block's first line start 4 %, and the writing thread watching for the next block 12 %
-  (on a processor of its own: no wall time). So each worker's scan costs about as much as its
-  copy, and the more workers the closer the floor, which has a thread per processor. With 8
+  (on a processor of its own: no wall time; since then the writer sleeps without watching
+  first). So each worker's scan costs about as much as its copy, and the more workers the
+  closer the floor, which has a thread per processor. With 8
   workers, each with 512 KiB of kept lines of its own, the verse corpus's rare key took 2.4 to
-  2.7 times the floor; with 12 or 14 workers sharing 8 rooms (the earlier hand-over), 1.8 to 2.0 (the generated corpus
+  2.7 times the floor; with 12 or 14 workers sharing 8 buffers (the earlier hand-over), 1.8 to 2.0 (the generated corpus
   1.4 to 1.6). With 14, at a load of 5 to 6, the frequent key took 5 % longer than with 8
-  (medians of alternating runs), the threads waiting for a room waking twice as often and
+  (medians of alternating runs), the threads waiting for a buffer waking twice as often and
   moving between processors several times as often. With 12, alternating runs of the
   frequent key against the tool with 8 workers of their own, at loads of 2 to 5.5, ranged from
   6 % faster to 9 % slower (generated and sample text alike; the fastest runs alike): the
-  load of the other processes decides more than the workers do. A worker waiting for a room
-  looks again after 20 us for each block still to be written before its turn: looking less
-  often made it late for its turn, and with a wait that grew longer the longer it lasted (as
-  for a worker's next block), single runs of the frequent key on a busy machine took up to ten
-  times the median. 14 workers and 6 or 7 rooms saved 0.5 to 1 MiB but were no faster.
+  load of the other processes decides more than the workers do. With that earlier hand-over
+  a worker waiting for a buffer looked again after 20 us for each block still to be written
+  before its turn: looking less often made it late for its turn, and with a wait that grew
+  longer the longer it lasted, single runs of the frequent key on a busy machine took up to
+  ten times the median; now no wait looks again on a timer. 14 workers and 6 or 7 kept
+  buffers saved 0.5 to 1 MiB but were no faster.
 - The frequent key on one processor: one thread scans and then writes, one after the other;
   the writes alone are the write floor (19 ms on 64 MB), grep counts in 26 ms, and the tool
   takes about 55 ms. On two, the workers scan while the writer writes.
@@ -1122,7 +1165,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   about the same time (the first blocks' work overlaps the threads' start and end), so the
   step from 1 MiB counts a few MB as free, which can make 64 MB look up to a tenth cheaper per
   MB than 512 MB with the rare key; steps from 32 to 64 MB and from 256 to 512 MB, tried
-  instead, were noisier.
+  instead, were noisier. The tool is linked statically (CMake's `VARNO1_STATIC`, on by
+  default): linked dynamically it took well over twice as long to start.
 
 ## One run
 

@@ -15,7 +15,7 @@ set(VARNO1_TEST_TIMEOUT 180)
 # through a header of the tests, must carry the `threads` label that ThreadSanitizer's stage runs.
 set(VARNO1_THREADED_SCAN_HEADERS
   scan/parallel_scan.h scan/worker_slots.h scan/tag_chain.h scan/block_worker.h
-  scan/writer_wake.h scan/phase_word.h scan/block_region.h tool/threaded_scan.h)
+  scan/writer_wake.h scan/event_count.h scan/block_region.h tool/threaded_scan.h)
 
 set(VARNO1_TEST_RULES_DIR ${CMAKE_CURRENT_LIST_DIR})
 

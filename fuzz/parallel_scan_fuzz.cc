@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   varno1::ParallelPlan plan;
   plan.workers = data.ConsumeIntegralInRange(2, 5);
   plan.block = data.ConsumeIntegralInRange<size_t>(1, 300);
-  plan.kept_limit = data.ConsumeIntegralInRange<size_t>(0, 2000);
-  plan.kept_rooms = data.ConsumeIntegralInRange(1, plan.workers);
+  plan.kept_buffer_bytes = data.ConsumeIntegralInRange<size_t>(0, 2000);
+  plan.kept_buffers = data.ConsumeIntegralInRange(1, plan.workers);
   std::string key = data.ConsumeBytesAsString(data.ConsumeIntegralInRange<size_t>(0, 4));
   std::string input = data.ConsumeRemainingBytesAsString();
   if (input.empty()) return 0;

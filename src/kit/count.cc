@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -108,11 +109,7 @@ void WriteRows(std::ostream& out, std::span<const Row> rows, bool tsv) {
 
 int RunCount(std::span<const std::string> words, KitStreams streams) {
   KitArguments arguments(words, {"--by", "--top", "--encoding", "--key-bytes"}, {"--tsv", "--tags"});
-  if (!arguments.ok()) return ReportFailure(streams.err, "count", arguments.error());
-  if (arguments.Has("--help")) {
-    streams.out << kHelp;
-    return 0;
-  }
+  if (std::optional<int> ended = EndAtTheStart(arguments, "count", kHelp, streams)) return *ended;
   ConcordanceForm form;
   Axis axis = Axis::kRight;
   size_t top = kDefaultTop;

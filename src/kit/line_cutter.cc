@@ -30,7 +30,7 @@ const char* FindSpecial(const char* p, const char* end) {
 
 }  // namespace
 
-LineCutter::LineCutter(LineSink& sink) : sink_(sink), held_(new char[kHeld]) {}
+LineCutter::LineCutter(LineSink& sink) : sink_(sink), held_(new char[kHeld + kPieceSlack]()), piece_(held_.get()) {}
 
 void LineCutter::Feed(std::string_view block) {
   taken_ += block.size();
@@ -54,21 +54,22 @@ void LineCutter::Feed(std::string_view block) {
       p = stop;
       continue;
     }
-    char c = *p++;
-    if (c == '\0') {
+    const char* at = p++;
+    if (*at == '\0') {
       ++facts_.nuls;
       last_taken_ = 0;
-    } else if (c == kLf) {
+    } else if (*at == kLf) {
       ++facts_.content_lfs;
-      Append(&c, 1);
-      last_taken_ = c;
+      Append(at, 1);
+      last_taken_ = *at;
     } else if (CrIsLineContent(last_taken_)) {
-      Append(&c, 1);
-      last_taken_ = c;
+      Append(at, 1);
+      last_taken_ = *at;
     } else {
       pending_cr_ = true;
     }
   }
+  Hold();  // the block's bytes are gone after this call
 }
 
 void LineCutter::Finish() {
@@ -83,27 +84,38 @@ void LineCutter::Finish() {
 void LineCutter::Append(const char* bytes, size_t size) {
   facts_.length += size;
   while (size != 0) {
-    size_t room = kHeld - held_size_;
+    size_t room = kHeld - piece_size_;
     if (room == 0) {
-      Flush();
+      Flush(false);
       facts_.whole = false;
       continue;
     }
     size_t take = std::min(room, size);
-    std::memcpy(held_.get() + held_size_, bytes, take);
-    held_size_ += take;
+    if (piece_size_ == 0) {
+      piece_ = bytes;
+    } else if (piece_ + piece_size_ != bytes) {
+      Hold();  // a NUL left out: the piece is no longer one stretch of the block
+    }
+    if (piece_ == held_.get()) std::memcpy(held_.get() + piece_size_, bytes, take);
+    piece_size_ += take;
     bytes += take;
     size -= take;
   }
 }
 
-void LineCutter::Flush() {
-  sink_.Piece(std::string_view(held_.get(), held_size_));
-  held_size_ = 0;
+void LineCutter::Hold() {
+  if (piece_ != held_.get() && piece_size_ != 0) std::memmove(held_.get(), piece_, piece_size_);
+  piece_ = held_.get();
+}
+
+void LineCutter::Flush(bool ends_line) {
+  sink_.Piece(std::string_view(piece_, piece_size_), ends_line);
+  piece_ = held_.get();
+  piece_size_ = 0;
 }
 
 void LineCutter::End(LineEnd end) {
-  if (held_size_ != 0 || facts_.whole) Flush();
+  if (piece_size_ != 0 || facts_.whole) Flush(true);
   facts_.end = end;
   sink_.EndLine(facts_);
   facts_ = LineFacts{};

@@ -1,13 +1,17 @@
 // The tool's lines of a text handed over in blocks: a line ends at a CR, a LF right after that
 // CR goes with it, a CR right after a LF of the same line is content, NUL bytes are dropped.
 // A line's content reaches the sink whole when it is at most kMaxLineLength + 1 bytes (enough
-// to tell a line too long), and in pieces of that size when it is longer.
+// to tell a line too long), and in pieces of that size when it is longer. A piece is handed
+// over in place in the block where it lies there whole, copied otherwise; either way followed
+// by kPieceSlack bytes that may be read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "kit/piece_reading.h"
 
 namespace varno1::kit {
 
@@ -23,7 +27,9 @@ struct LineFacts {
 
 class LineSink {
  public:
-  virtual void Piece(std::string_view content) = 0;
+  // `ends_line`: the line's last piece; EndLine follows. A line whose length is a multiple of
+  // the piece size may end after a piece that was not known to be its last.
+  virtual void Piece(std::string_view content, bool ends_line) = 0;
   virtual void EndLine(const LineFacts& facts) = 0;
 
  protected:
@@ -33,6 +39,7 @@ class LineSink {
 class LineCutter {
  public:
   explicit LineCutter(LineSink& sink);
+  // `block` is followed by kPieceSlack bytes that may be read.
   void Feed(std::string_view block);
   // The text has ended: a last line without a line end is handed over now.
   void Finish();
@@ -42,13 +49,16 @@ class LineCutter {
   bool AtLineStart() const { return !in_line_ && !pending_cr_; }
 
  private:
+  // `bytes` lie in the block being fed.
   void Append(const char* bytes, size_t size);
-  void Flush();
+  void Hold();
+  void Flush(bool ends_line);
   void End(LineEnd end);
 
   LineSink& sink_;
   std::unique_ptr<char[]> held_;
-  size_t held_size_ = 0;
+  const char* piece_;  // the piece under way: in the block, or in held_ once copied there
+  size_t piece_size_ = 0;
   LineFacts facts_;
   bool in_line_ = false;
   bool pending_cr_ = false;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
 #include "kit/concordance.h"
@@ -50,11 +51,7 @@ bool WriteLines(std::ostream& out, std::span<const ContextLine> lines, std::span
 
 int RunSort(std::span<const std::string> words, KitStreams streams) {
   KitArguments arguments(words, {"-r", "-l", "--locale", "--encoding", "--key-bytes", "-o"}, {"--tags"});
-  if (!arguments.ok()) return ReportFailure(streams.err, "sort", arguments.error());
-  if (arguments.Has("--help")) {
-    streams.out << kHelp;
-    return 0;
-  }
+  if (std::optional<int> ended = EndAtTheStart(arguments, "sort", kHelp, streams)) return *ended;
   ConcordanceForm form;
   SortAxis axis;
   std::string problem = ReadForm(arguments, form);

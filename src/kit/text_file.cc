@@ -49,7 +49,7 @@ TextReader::TextReader(const std::string& path, const TextFileInfo& info, uint64
       disk_file_(info.disk_file),
       position_(offset),
       left_(limit),
-      buffer_(new char[kBlockSize]) {
+      buffer_(new char[kBlockSize + kPieceSlack]()) {
   if (!file_ || (offset != 0 && !SeekTo(file_.get(), offset))) failed_ = true;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/piece_reading.h"
+
 namespace varno1::kit {
 
 struct TextFileInfo {
@@ -28,7 +30,8 @@ class TextReader {
 
   TextReader(const std::string& path, const TextFileInfo& info, uint64_t offset,
              uint64_t limit = UINT64_MAX);
-  // The next block; empty at the end of the text. A read that fails sets `failed()`.
+  // The next block, followed by kPieceSlack bytes that may be read; empty at the end of the
+  // text. A read that fails sets `failed()`.
   std::string_view NextBlock();
   bool failed() const { return failed_; }
   bool end_mark() const { return end_mark_; }

@@ -19,12 +19,6 @@ int IndexOf(host::DoubleByteEncoding encoding) {
 
 }  // namespace
 
-void LineList::Add(uint64_t line, uint64_t times) {
-  if (times == 0) return;
-  count += times;
-  if (first.size() < kShown && (first.empty() || first.back() != line)) first.push_back(line);
-}
-
 void LineList::Join(const LineList& later, uint64_t lines_before) {
   count += later.count;
   for (uint64_t line : later.first) {
@@ -66,19 +60,45 @@ void SurveyFindings::Join(const SurveyFindings& later) {
   key.Join(later.key, before);
 }
 
+static_assert(kGbkIndex == 0 && kBig5Index == 1, "the order of the piece's readings");
+
 TextSurvey::TextSurvey(host::DoubleByteEncoding encoding, std::string key)
     : chosen_(IndexOf(encoding)),
       validity_{PairValidity(host::DoubleByteTable(host::DoubleByteEncoding::kGbk)),
                 PairValidity(host::DoubleByteTable(host::DoubleByteEncoding::kBig5))},
+      reader_(MakePieceReader(validity_, chosen_,
+                              key.size() == 2 ? reinterpret_cast<const unsigned char*>(key.data()) : nullptr)),
       key_(std::move(key)),
       key_everywhere_(key_.find(' ') != std::string::npos),
-      padded_(new char[kMaxScannedLine + 2 * kMargin]) {}
+      padded_(new char[kMaxScannedLine + 2 * kMargin]),
+      characters_(new size_t[kMaxLineLength / 2 + 2]) {}
 
-void TextSurvey::Piece(std::string_view content) {
-  if (offset_ == 0) first_bytes_.assign(content.substr(0, kTagSource + kTagLength));
-  ReadDoubleByte(kGbkIndex, content);
-  ReadDoubleByte(kBig5Index, content);
-  ReadUtf8(content);
+void TextSurvey::Piece(std::string_view content, bool ends_line) {
+  if (offset_ == 0) {
+    first_size_ = std::min(content.size(), sizeof first_bytes_);
+    std::memcpy(first_bytes_, content.data(), first_size_);
+  }
+  PieceBytes piece{reinterpret_cast<const unsigned char*>(content.data()), content.size(), {}, offset_, 0};
+  for (int index : {kGbkIndex, kBig5Index}) piece.start[index] = JoinHeld(index, content);
+  if (!utf8_held_.empty()) JoinHeldUtf8(content);
+  // The last bytes of a piece that may go on are read with the next piece.
+  if (ends_line) {
+    piece.utf8_count = content.size();
+  } else {
+    piece.utf8_count = content.size() > kUtf8Lookahead ? content.size() - kUtf8Lookahead : 0;
+  }
+  PieceRead read = ReadPiece(reader_, piece, characters_.get());
+  for (int index : {kGbkIndex, kBig5Index}) {
+    DoubleByteLine& line = double_byte_[index];
+    const DoubleByteRead& reading = read.double_byte[index];
+    line.invalid += reading.invalid;
+    line.shifted |= reading.shifted;
+    if (reading.stop < content.size()) line.held = static_cast<unsigned char>(content[reading.stop]);
+  }
+  utf8_covered_ += read.utf8_covered;
+  if (piece.utf8_count < content.size()) utf8_held_.assign(content.substr(piece.utf8_count));
+  characters_found_ = read.characters;
+  key_seen_ = read.key_seen;
   offset_ += content.size();
   last_piece_ = content;
 }
@@ -97,18 +117,21 @@ void TextSurvey::EndLine(const LineFacts& facts) {
     findings_.too_long = LongLine{line_, facts.length};
     findings_.key_scanned = findings_.key;
   }
-  if (IsMarkerLine(first_bytes_)) {
+  std::string_view first_bytes(first_bytes_, first_size_);
+  if (IsMarkerLine(first_bytes)) {
     findings_.markers.Add(line_);
     if (findings_.first_markers.size() < kShownMarkers) {
       std::string tag(kTagLength, ' ');
-      CopyTag(first_bytes_, tag.data());
+      CopyTag(first_bytes, tag.data());
       findings_.first_markers.push_back({line_, tag});
     }
   }
   EndDoubleByte(kGbkIndex);
   EndDoubleByte(kBig5Index);
-  utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(utf8_held_.data()),
-                                    utf8_held_.size(), utf8_held_.size());
+  if (!utf8_held_.empty()) {
+    utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(utf8_held_.data()),
+                                      utf8_held_.size(), utf8_held_.size());
+  }
   if (size_t invalid = facts.length - utf8_covered_; invalid != 0) {
     findings_.invalid[kUtf8Index] += invalid;
     findings_.invalid_lines[kUtf8Index].Add(line_);
@@ -118,11 +141,11 @@ void TextSurvey::EndLine(const LineFacts& facts) {
   ++findings_.lines;
   ++line_;
   offset_ = 0;
-  first_bytes_.clear();
+  first_size_ = 0;
   utf8_covered_ = 0;
   utf8_held_.clear();
   last_piece_ = {};
-  characters_.clear();
+  characters_found_ = 0;
 }
 
 SurveyFindings TextSurvey::TakeFindings() {
@@ -130,54 +153,18 @@ SurveyFindings TextSurvey::TakeFindings() {
   return std::move(findings_);
 }
 
-void TextSurvey::ReadDoubleByte(int index, std::string_view piece) {
+size_t TextSurvey::JoinHeld(int index, std::string_view piece) {
   DoubleByteLine& line = double_byte_[index];
-  const PairValidity& validity = validity_[index];
-  bool chosen = index == chosen_;
+  if (line.held < 0 || piece.empty()) return 0;
   size_t at = 0;
-  if (line.held >= 0 && !piece.empty()) {
-    if (validity.Valid(static_cast<unsigned>(line.held), static_cast<unsigned char>(piece[0]))) {
-      line.shifted |= chosen && ((offset_ - 1) & 1) != 0;
-      at = 1;
-    } else {
-      ++line.invalid;
-    }
-    line.held = -1;
+  if (validity_[index].Valid(static_cast<unsigned>(line.held), static_cast<unsigned char>(piece[0]))) {
+    line.shifted |= index == chosen_ && ((offset_ - 1) & 1) != 0;
+    at = 1;
+  } else {
+    ++line.invalid;
   }
-  // The characters equal to a key of two bytes are noted in the chosen encoding's reading.
-  struct Reader {
-    std::string_view piece;
-    size_t base;
-    std::string_view key;  // empty when not noting
-    std::vector<size_t>& characters;
-    size_t invalid = 0;
-    bool shifted = false;
-
-    void Character(size_t offset, CharacterKind kind) {
-      if (kind == CharacterKind::kPair) {
-        shifted |= ((base + offset) & 1) != 0;
-        if (!key.empty() && piece.substr(offset, 2) == key) characters.push_back(base + offset);
-      }
-      invalid += kind == CharacterKind::kInvalid;
-    }
-    // The key's occurrences at the run's pair boundaries, found by searching the run.
-    void Pairs(size_t offset, size_t size) {
-      shifted |= ((base + offset) & 1) != 0;
-      if (key.empty()) return;
-      std::string_view run = piece.substr(offset, size);
-      for (size_t at = run.find(key); at != std::string_view::npos; at = run.find(key, at + 1)) {
-        if (at % 2 == 0) characters.push_back(base + offset + at);
-      }
-    }
-  };
-  bool noting = chosen && key_.size() == 2;
-  Reader reader{piece, offset_, noting ? std::string_view(key_) : std::string_view(), characters_};
-  size_t stopped = ReadCharacters(piece, at, validity, reader);
-  size_t invalid = reader.invalid;
-  bool shifted = reader.shifted;
-  if (stopped < piece.size()) line.held = static_cast<unsigned char>(piece[stopped]);
-  line.invalid += invalid;
-  line.shifted |= chosen && shifted;
+  line.held = -1;
+  return at;
 }
 
 void TextSurvey::EndDoubleByte(int index) {
@@ -191,37 +178,32 @@ void TextSurvey::EndDoubleByte(int index) {
   line = DoubleByteLine{};
 }
 
-void TextSurvey::ReadUtf8(std::string_view piece) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-  if (!utf8_held_.empty()) {
-    std::string joined = utf8_held_;
-    joined.append(piece.substr(0, kUtf8Lookahead));
-    utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(joined.data()),
-                                      utf8_held_.size(), joined.size());
-    // A sequence begun in the held bytes covers bytes of this piece: none of those starts one.
-    utf8_held_.clear();
-  }
-  size_t whole = piece.size() > kUtf8Lookahead ? piece.size() - kUtf8Lookahead : 0;
-  utf8_covered_ += Utf8CoveredBytes(bytes, whole, piece.size());
-  utf8_held_.assign(piece.substr(whole));
+void TextSurvey::JoinHeldUtf8(std::string_view piece) {
+  std::string joined = utf8_held_;
+  joined.append(piece.substr(0, kUtf8Lookahead));
+  utf8_covered_ += Utf8CoveredBytes(reinterpret_cast<const unsigned char*>(joined.data()),
+                                    utf8_held_.size(), joined.size());
+  // A sequence begun in the held bytes covers bytes of this piece: none of those starts one.
+  utf8_held_.clear();
 }
 
 // The written occurrences by the scan's literal rule, against the characters equal to the key
 // when the line is read in the chosen encoding.
 void TextSurvey::SurveyKey(std::string_view line) {
-  if (!key_everywhere_ && line.find(key_) == std::string_view::npos) return;
+  bool seen = key_.size() == 2 ? key_seen_ : line.find(key_) != std::string_view::npos;
+  if (!key_everywhere_ && !seen) return;
   written_.clear();
   PadLine(line, padded_.get());
   std::string_view padded(padded_.get(), line.size() + 2 * kMargin);
   ForEachWrittenOccurrence(padded, key_, [&](size_t m) { written_.push_back(m - kFirstPosition); });
   KeyFindings& key = findings_.key;
   key.written.Add(line_, written_.size());
-  key.characters += characters_.size();
+  key.characters += characters_found_;
   // Both lists are in increasing order.
   size_t w = 0, c = 0;
   uint64_t not_character = 0, skipped = 0;
-  while (w < written_.size() || c < characters_.size()) {
-    if (c == characters_.size() || (w < written_.size() && written_[w] < characters_[c])) {
+  while (w < written_.size() || c < characters_found_) {
+    if (c == characters_found_ || (w < written_.size() && written_[w] < characters_[c])) {
       ++not_character, ++w;
     } else if (w == written_.size() || characters_[c] < written_[w]) {
       ++skipped, ++c;

@@ -16,6 +16,8 @@
 #include "host/character_table.h"
 #include "kit/double_byte_reading.h"
 #include "kit/line_cutter.h"
+#include "kit/piece_reading.h"
+#include "scan/padded_line.h"
 
 namespace varno1::kit {
 
@@ -25,7 +27,11 @@ struct LineList {
   uint64_t count = 0;
   std::vector<uint64_t> first;
 
-  void Add(uint64_t line, uint64_t times = 1);
+  void Add(uint64_t line, uint64_t times = 1) {
+    if (times == 0) return;
+    count += times;
+    if (first.size() < kShown && (first.empty() || first.back() != line)) first.push_back(line);
+  }
   void Join(const LineList& later, uint64_t lines_before);
 };
 
@@ -74,7 +80,7 @@ struct SurveyFindings {
 class TextSurvey final : public LineSink {
  public:
   TextSurvey(host::DoubleByteEncoding encoding, std::string key);
-  void Piece(std::string_view content) override;
+  void Piece(std::string_view content, bool ends_line) override;
   void EndLine(const LineFacts& facts) override;
   // The findings, once the last line has ended.
   SurveyFindings TakeFindings();
@@ -86,13 +92,15 @@ class TextSurvey final : public LineSink {
     int held = -1;  // a byte from 0x80 up at a piece's end, waiting for the next piece
   };
 
-  void ReadDoubleByte(int index, std::string_view piece);
+  // Where the reading of the piece starts, once a byte held from the last piece is read.
+  size_t JoinHeld(int index, std::string_view piece);
   void EndDoubleByte(int index);
-  void ReadUtf8(std::string_view piece);
+  void JoinHeldUtf8(std::string_view piece);
   void SurveyKey(std::string_view line);
 
   int chosen_;
-  std::array<PairValidity, 2> validity_;
+  PairValidity validity_[kDoubleByteReadings];
+  PieceReader reader_;
   std::string key_;
   bool key_everywhere_;  // a key with a space can meet the margin: every line is searched
   SurveyFindings findings_;
@@ -100,14 +108,18 @@ class TextSurvey final : public LineSink {
   // The line under way.
   uint64_t line_ = 1;
   size_t offset_ = 0;  // content bytes before this piece
-  std::string first_bytes_;
+  char first_bytes_[kTagSource + kTagLength];  // of the line under way, as far as it goes
+  size_t first_size_ = 0;
   std::string_view last_piece_;
   std::array<DoubleByteLine, 2> double_byte_;
   size_t utf8_covered_ = 0;
   std::string utf8_held_;  // the last bytes of a piece, whose sequences may go on
   std::unique_ptr<char[]> padded_;
   std::vector<size_t> written_;
-  std::vector<size_t> characters_;  // of the line under way: the characters equal to the key
+  // Of the piece under way: the characters equal to the key.
+  std::unique_ptr<size_t[]> characters_;
+  size_t characters_found_ = 0;
+  bool key_seen_ = false;  // in the piece under way, for a key of two bytes
 };
 
 }  // namespace varno1::kit

@@ -1,5 +1,6 @@
 #include "kit/view.h"
 
+#include <optional>
 #include <ostream>
 
 #include "kit/concordance.h"
@@ -40,11 +41,7 @@ void AppendLine(std::string& out, const ContextLine& line, const ConcordanceForm
 
 int RunView(std::span<const std::string> words, KitStreams streams) {
   KitArguments arguments(words, {"--encoding", "--key-bytes"}, {"--tags"});
-  if (!arguments.ok()) return ReportFailure(streams.err, "view", arguments.error());
-  if (arguments.Has("--help")) {
-    streams.out << kHelp;
-    return 0;
-  }
+  if (std::optional<int> ended = EndAtTheStart(arguments, "view", kHelp, streams)) return *ended;
   ConcordanceForm form;
   std::string problem = ReadForm(arguments, form);
   if (problem.empty() && arguments.operands().empty()) problem = "no concordance to show (varno1-kit view --help)";

@@ -9,8 +9,11 @@
 namespace varno1 {
 namespace {
 
-// The system copies into a buffer that starts on a cache line several times faster.
+// The buffer starts on a cache line: the system's copy out of the page cache is slow into one
+// that does not (bench/README.md).
 constexpr std::align_val_t kAlignment{64};
+// The pieces of the next block that a region runs into: the first is read with the block
+// itself, each further one twice the one before, up to the largest.
 constexpr size_t kFirstTailRead = 4096;
 constexpr size_t kLargestTailRead = 65536;
 
@@ -91,8 +94,9 @@ std::optional<size_t> RegionReader::ReadNextBlockStart(Region& region, uint64_t 
   for (size_t piece = kFirstTailRead; held < block_size_;
        piece = std::min(2 * piece, kLargestTailRead)) {
     size_t wanted = std::min(piece, block_size_ - held);
-    size_t got = held == 0 && tail ? *tail
-                                   : ReadPiece(offset + held, wanted, next + held, region.read_error);
+    size_t got = held == 0 && tail
+                     ? *tail
+                     : ReadPiece(offset + held, wanted, next + held, region.read_error);
     if (region.read_error != 0) return 0;
     const void* mark = std::memchr(next + held, kEndOfData, got);
     held += got;

@@ -23,8 +23,8 @@ ReadOfBlock ReadOf(const Region& region) {
 BlockWorker::BlockWorker(const WorkerShares& shares, int index)
     : tags_(shares.tags),
       index_(index),
-      slots_(shares.writer, shares.rooms, shares.room_bytes),
-      kept_([this](KeptLines&) { return HandOverAndFindRoom(); }),
+      slots_(shares.writer, shares.buffers, shares.buffer_bytes),
+      kept_([this](KeptLines&) { return HandOverAndAwaitBuffer(); }),
       reader_(shares.reader, shares.block_size),
       engine_(shares.key, shares.limits, counted_) {}
 
@@ -107,14 +107,14 @@ void BlockWorker::ScanRegion(const Region& region, BlockOutcome& outcome) {
   if (!status.ok()) outcome.rejected = status.line_length;
 }
 
-// The room in use is full: the block's lines in it go to the writer with the room, and the
-// next room is waited for. Nothing when the scan stops before it comes.
-KeptRoom* BlockWorker::HandOverAndFindRoom() {
-  if (kept_.has_room()) slots_.HandOverPart({current_, kept_.part(), true});
-  return slots_.AwaitRoom();
+// The kept buffer in use is full: the block's lines in it go to the writer with the buffer,
+// and the next buffer is waited for. Nothing when the scan stops before it comes.
+KeptBuffer* BlockWorker::HandOverAndAwaitBuffer() {
+  if (kept_.has_buffer()) slots_.HandOverPart({current_, kept_.part(), true});
+  return slots_.AwaitBuffer();
 }
 
-// The block's lines in the room in use; the next block's go on in it.
+// The block's lines in the kept buffer in use; the next block's go on in it.
 void BlockWorker::HandOverKept() {
   KeptPart part = kept_.part();
   if (part.lines != 0) slots_.HandOverPart({current_, part, false});

@@ -1,10 +1,10 @@
 // One worker of the threaded scan: takes every n-th block of the text in turn, reads it at its
 // own position with the bytes of the next block that its last line runs into, and scans apart
-// the lines that begin in it, keeping their context lines in rooms of its own that it hands to
-// the writer as they fill and at the region's end. The tag before a region is known only once the regions before it
-// are scanned, so a region whose tag is neither known nor known to be set has its context
-// lines counted first, which tells the regions after it their tag as early as possible, and is
-// scanned again to keep them only when there are any.
+// the lines that begin in it, keeping their context lines in kept buffers of its own that it
+// hands to the writer as they fill and at the region's end. The tag before a region is known
+// only once the regions before it are scanned, so a region whose tag is neither known nor
+// known to be set has its context lines counted first, which tells the regions after it their
+// tag as early as possible, and is scanned again to keep them only when there are any.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +30,8 @@ struct WorkerShares {
   size_t block_size;
   TagChain& tags;
   WriterWake& writer;
-  int rooms;          // each worker's rooms for context lines
-  size_t room_bytes;  // and their size
+  int buffers;          // each worker's kept buffers for context lines
+  size_t buffer_bytes;  // and their size
 };
 
 class BlockWorker {
@@ -51,7 +51,7 @@ class BlockWorker {
   void KeepLines(uint64_t block, const Region& region, const std::optional<TagState>& before,
                  BlockOutcome& outcome);
   void ScanRegion(const Region& region, BlockOutcome& outcome);
-  KeptRoom* HandOverAndFindRoom();
+  KeptBuffer* HandOverAndAwaitBuffer();
   void HandOverKept();
 
   TagChain& tags_;

@@ -87,8 +87,9 @@ __attribute__((target("avx2"))) size_t ClassifyAvx2(const char* begin, const cha
         _mm256_or_si256(_mm256_or_si256(cr[0], cr[1]), _mm256_or_si256(nul[0], nul[1])),
         _mm256_or_si256(keys[0], keys[1]));
     if (_mm256_testz_si256(any, any)) continue;
-    // "a" is a common trail byte of double-byte characters: a test for it would be guessed
-    // wrong in one chunk of six, dearer than making its mask every time.
+    // The marker byte's mask is made for every chunk listed, without a test for it first: "a"
+    // is a common trail byte of double-byte characters, too common in the text for such a test
+    // to pay (bench/README.md).
     List(begin, p, c, Bits(cr[0], cr[1]),
          Bits(_mm256_cmpeq_epi8(v[0], lf_byte), _mm256_cmpeq_epi8(v[1], lf_byte)),
          BitsIfAny(nul[0], nul[1]), BitsIfAny(keys[0], keys[1]),

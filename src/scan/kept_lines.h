@@ -16,19 +16,19 @@ namespace varno1 {
 // The context lines of a scan counted, not kept.
 class CountedLines final : public ScanOutput {
  public:
-  CountedLines() : ScanOutput(&room_) { room_.count_only = true; }
-  void WriteContextLine(std::string_view, std::string_view) override { ++room_.counted; }
-  size_t counted() const { return room_.counted; }
-  void Reset() { room_.counted = 0; }
+  CountedLines() : ScanOutput(&cursor_) { cursor_.count_only = true; }
+  void WriteContextLine(std::string_view, std::string_view) override { ++cursor_.counted; }
+  size_t counted() const { return cursor_.counted; }
+  void Reset() { cursor_.counted = 0; }
 
  private:
-  ContextRoom room_;
+  AssemblyCursor cursor_;
 };
 
-// Memory for context lines, lent to a KeptLines.
-class KeptRoom {
+// Memory of its own for context lines, lent to a KeptLines.
+class KeptBuffer {
  public:
-  explicit KeptRoom(size_t capacity);
+  explicit KeptBuffer(size_t capacity);
 
  private:
   friend class KeptLines;
@@ -38,7 +38,7 @@ class KeptRoom {
   std::unique_ptr<uint8_t[]> windows_;
 };
 
-// Context lines of one text, in the layout of a ContextRoom, with the number of lines at
+// Context lines of one text, as an AssemblyCursor lays them out, with the number of lines at
 // their start that carry a stand-in for the tag.
 struct KeptPart {
   char* bytes = nullptr;
@@ -53,16 +53,16 @@ struct KeptPart {
   void FillStandInTags(const TagState& tag);
 };
 
-// Context lines assembled in rooms lent to them, text after text: each text's lines begin
-// where those of the text before end, in the same room while they fit. A text without
-// context lines never takes a room. A scan that starts with a tag it does not know yet writes
-// a stand-in; the lines before its first marker line carry it.
+// Context lines assembled in kept buffers lent to them, text after text: each text's lines
+// begin where those of the text before end, in the same buffer while they fit. A text without
+// context lines never takes a buffer. A scan that starts with a tag it does not know yet
+// writes a stand-in; the lines before its first marker line carry it.
 class KeptLines final : public ScanOutput {
  public:
-  // Called when the next context line does not fit in the room in use, or there is none:
-  // takes that room away, when there is one, and returns the room to go on in, or nullptr
+  // Called when the next context line does not fit in the buffer in use, or there is none:
+  // takes that buffer away, when there is one, and returns the buffer to go on in, or nullptr
   // to give the text up, whose lines are dropped from there on.
-  using WhenFull = std::function<KeptRoom*(KeptLines&)>;
+  using WhenFull = std::function<KeptBuffer*(KeptLines&)>;
 
   explicit KeptLines(WhenFull when_full);
   void WriteContextLine(std::string_view window, std::string_view tag) override;
@@ -71,21 +71,21 @@ class KeptLines final : public ScanOutput {
   // A new text, whose lines `stand_ins` tells whether they carry the stand-in: no marker line
   // met yet, nothing dropped.
   void Start(bool stand_ins);
-  bool has_room() const { return room_ != nullptr; }
-  // The text's lines in the room in use.
+  bool has_buffer() const { return buffer_ != nullptr; }
+  // The text's lines in the buffer in use.
   KeptPart part() const;
   bool marker_met() const { return marker_met_; }
 
  private:
-  char* base() const { return room_ != nullptr ? room_->bytes_.get() : nullptr; }
-  uint8_t* windows_base() const { return room_ != nullptr ? room_->windows_.get() : nullptr; }
-  // Goes on in `room`, or in none.
-  void Use(KeptRoom* room);
+  char* base() const { return buffer_ != nullptr ? buffer_->bytes_.get() : nullptr; }
+  uint8_t* windows_base() const { return buffer_ != nullptr ? buffer_->windows_.get() : nullptr; }
+  // Goes on in `buffer`, or in none.
+  void Use(KeptBuffer* buffer);
   void StartPart();
 
-  ContextRoom context_;  // the part of `room_` not yet taken
-  KeptRoom* room_ = nullptr;
-  char* part_bytes_ = nullptr;      // where the text's lines in the room begin
+  AssemblyCursor cursor_;  // the part of `buffer_` not yet taken
+  KeptBuffer* buffer_ = nullptr;
+  char* part_bytes_ = nullptr;      // where the text's lines in the buffer begin
   uint8_t* part_windows_ = nullptr;
   WhenFull when_full_;
   bool stand_ins_ = false;

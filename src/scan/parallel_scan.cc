@@ -9,7 +9,7 @@
 
 #include "scan/block_worker.h"
 #include "scan/kept_lines.h"
-#include "scan/phase_word.h"
+#include "scan/event_count.h"
 #include "scan/positioned_blocks.h"
 #include "scan/scan_engine.h"
 #include "scan/tag_chain.h"
@@ -19,10 +19,10 @@
 namespace varno1 {
 
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block) {
-  // Up to a megabyte of context lines for each worker, in rooms of 64 KiB: a worker runs
-  // ahead of the writer by as many blocks with context lines as it has rooms.
-  constexpr int kRooms = 16;
-  constexpr size_t kRoomBytes = 64 * 1024;
+  // Up to a megabyte of context lines for each worker, in kept buffers of 64 KiB: a worker
+  // runs ahead of the writer by as many blocks with context lines as it has buffers.
+  constexpr int kKeptBuffers = 16;
+  constexpr size_t kKeptBufferBytes = 64 * 1024;
   // More workers speed up texts with few context lines, up to twelve. From five processors
   // on, the writer keeps one of its own: it writes what the workers of the other processors
   // keep, for keys that occur often enough to keep it busy.
@@ -35,7 +35,7 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
   int workers = static_cast<int>(std::min({processors, kMostWorkers, blocks}));
   // The writer wakes once every few blocks of each worker.
   constexpr uint64_t kWriterLag = 32;
-  return {workers, block, kRoomBytes, kRooms, kWriterLag};
+  return {workers, block, kKeptBufferBytes, kKeptBuffers, kWriterLag};
 }
 
 namespace {
@@ -72,10 +72,10 @@ class ThreadedScan final : public WorkerStop {
   WriterWake writer_;
   TagChain tags_;
   // Workers begin once all have started: one that began at once would share the processor
-  // of the thread starting the others until the system moves one of them. A phase word, not a
+  // of the thread starting the others until the system moves one of them. An event count, not a
   // `std::latch`, whose wait loses wake-ups as `std::atomic::wait` does in the standard library
   // built for Windows here: a worker would never begin.
-  PhaseWord start_;
+  EventCount start_;
   std::vector<std::unique_ptr<BlockWorker>> workers_;
   std::vector<std::thread> threads_;
   TagState tag_;  // the tag that the regions written so far leave
@@ -88,17 +88,17 @@ ThreadedScan::ThreadedScan(std::string_view key, LineLimits limits,
       key_(key),
       limits_(limits),
       input_(input),
-      plan_{std::max(plan.workers, 2), plan.block, plan.kept_limit, std::max(plan.kept_rooms, 1),
-            plan.writer_lag},
+      plan_{std::max(plan.workers, 2), plan.block, plan.kept_buffer_bytes,
+            std::max(plan.kept_buffers, 1), plan.writer_lag},
       tags_(WorkerSlots::kSlots, plan_.workers) {}
 
 // Starts as many of the planned workers as the system has memory and threads for, and the
 // scan goes on with those; false when fewer than two started, all stopped and freed again.
-// The rooms and the workers take all their memory on this thread:
-// once started they ask for none.
+// The kept buffers and the workers take all their memory on this thread: once started they
+// ask for none.
 bool ThreadedScan::StartWorkers() {
-  const WorkerShares shares{key_,   limits_, input_,          plan_.block,
-                            tags_,  writer_, plan_.kept_rooms, plan_.kept_limit};
+  const WorkerShares shares{key_,  limits_, input_,             plan_.block,
+                            tags_, writer_, plan_.kept_buffers, plan_.kept_buffer_bytes};
   try {
     workers_.reserve(static_cast<size_t>(plan_.workers));
     threads_.reserve(static_cast<size_t>(plan_.workers));

@@ -9,8 +9,8 @@
 // writes the kept lines in the order of the regions and stops at the first failure in that
 // order, after the context lines before it: a line too long or a read that failed is returned,
 // with what reading the text in order knows of it; a failed write is the writer's. A worker
-// runs ahead while its blocks' lines fit in its rooms, handing each room to the writer as it
-// fills; a block without context lines takes none.
+// runs ahead while its blocks' lines fit in its kept buffers, handing each buffer to the
+// writer as it fills; a block without context lines takes none.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +31,9 @@ namespace varno1 {
 struct ParallelPlan {
   int workers = 2;        // at least 2: a region waits for the read of the block after it
   size_t block = 0;       // the input's block, for read failures at the blocks they hit
-  size_t kept_limit = 0;  // the bytes of a room of context lines
-  // Each worker's rooms: it runs ahead of the writer while its context lines fit in them.
-  int kept_rooms = 1;
+  size_t kept_buffer_bytes = 0;  // the bytes of a kept buffer of context lines
+  // Each worker's kept buffers: it runs ahead of the writer while its context lines fit in them.
+  int kept_buffers = 1;
   // Once the writer has caught up with the workers it sleeps until the worker of the block
   // it waits for is this many of its own blocks further on (or a worker needs it), and takes
   // the blocks before at one go.
@@ -63,7 +63,7 @@ class ParallelScanSupport : public ScanTurns {
   virtual std::optional<std::thread> StartThread(std::function<void()> work) = 0;
   // While `workers` is set, whatever ends the run stops them first; nullptr once they stopped.
   virtual void WatchWorkers(WorkerStop* workers) = 0;
-  // Appends context lines kept by a worker, in their layout in a ContextRoom, to the output.
+  // Appends context lines kept by a worker, as an AssemblyCursor lays them out, to the output.
   virtual void WriteKeptLines(std::string_view bytes, std::span<const uint8_t> windows) = 0;
   // The output for the lines scanned in order on this thread, once the workers have stopped;
   // asked for at most once.

@@ -239,24 +239,24 @@ void ScanEngine::FinishLine(LineState line, const char* line_end) {
 }
 
 // The context line of the occurrence at `offset` (0-based, even) of a line, taken from the line
-// itself and assembled in the output's room when it has space for it.
+// itself and assembled at the output's cursor when it has space for it.
 void ScanEngine::WriteHit(const char* line, size_t length, size_t offset) {
-  ContextRoom& room = *room_;
-  if (room.count_only) {
-    ++room.counted;
+  AssemblyCursor& cursor = *cursor_;
+  if (cursor.count_only) {
+    ++cursor.counted;
     return;
   }
   size_t size = std::min(WindowWidth(), length + 2 * kMargin - offset);
-  char* out = room.next;
-  if (static_cast<size_t>(room.end - out) < ContextRoom::kLongestLine ||
-      (room.window_sizes != nullptr && room.window_sizes == room.window_sizes_end)) {
+  char* out = cursor.next;
+  if (static_cast<size_t>(cursor.end - out) < AssemblyCursor::kLongestLine ||
+      (cursor.window_sizes != nullptr && cursor.window_sizes == cursor.window_sizes_end)) {
     AssembleWindow(window_.data(), line, length, offset, size);
     output_->WriteContextLine(std::string_view(window_.data(), size), Tag());
     return;
   }
   AssembleWindow(out, line, length, offset, size);
-  room.next = EndContextLine(out + size, Tag());
-  if (room.window_sizes != nullptr) *room.window_sizes++ = ContextLineNote(size, tagged_);
+  cursor.next = EndContextLine(out + size, Tag());
+  if (cursor.window_sizes != nullptr) *cursor.window_sizes++ = ContextLineNote(size, tagged_);
 }
 
 // Writes the window of `size` bytes to `out`, which holds at least 80: spaces stand for the
@@ -350,7 +350,7 @@ void ScanEngine::ScanLine(std::string_view line) {
 
 void ScanEngine::Use(ScanOutput& output) {
   output_ = &output;
-  room_ = output.room() != nullptr ? output.room() : &no_room_;
+  cursor_ = output.cursor() != nullptr ? output.cursor() : &no_cursor_;
 }
 
 void ScanEngine::Restart(const TagState& tag, ScanOutput& output) {

@@ -21,14 +21,14 @@
 
 namespace varno1 {
 
-// Where an output lets the engine assemble context lines in place, with their line ends. The
-// engine puts a whole context line at `next` only while one of the longest fits before `end`,
-// and then, when `window_sizes` is set, puts its note there (see context_line.h) only while
-// that is before `window_sizes_end`; it moves both on. A
-// line that does not fit goes to WriteContextLine. A room that counts only takes no lines:
-// the engine counts those it would write in `counted` (those of a line scanned the literal
-// way still come to WriteContextLine).
-struct ContextRoom {
+// A cursor over the free space where an output lets the engine assemble context lines in
+// place, with their line ends. The engine puts a whole context line at `next` only while one
+// of the longest fits before `end`, and then, when `window_sizes` is set, puts its note there
+// (see context_line.h) only while that is before `window_sizes_end`; it moves both on. A line
+// that does not fit goes to WriteContextLine. A cursor that counts only takes no lines: the
+// engine counts those it would write in `counted` (those of a line scanned the literal way
+// still come to WriteContextLine).
+struct AssemblyCursor {
   char* next = nullptr;
   char* end = nullptr;
   uint8_t* window_sizes = nullptr;
@@ -44,21 +44,22 @@ class ScanOutput {
  public:
   // One context line: the window, then the tag (empty before the first marker line).
   virtual void WriteContextLine(std::string_view window, std::string_view tag) = 0;
-  // Counts what was assembled in the room as written; due before anything that may end the run.
+  // Counts what was assembled at the cursor as written; due before anything that may end the
+  // run.
   virtual void Commit() {}
   // A marker line has just set the tag, before its own context lines.
   virtual void MarkerLine() {}
 
-  // The room the output offers, taken by the engine when it starts on this output; nothing
+  // The cursor the output offers, taken by the engine when it starts on this output; nothing
   // when it offers none.
-  ContextRoom* room() const { return room_; }
+  AssemblyCursor* cursor() const { return cursor_; }
 
  protected:
-  explicit ScanOutput(ContextRoom* room = nullptr) : room_(room) {}
+  explicit ScanOutput(AssemblyCursor* cursor = nullptr) : cursor_(cursor) {}
   ~ScanOutput() = default;
 
  private:
-  ContextRoom* room_;
+  AssemblyCursor* cursor_;
 };
 
 // The tag as a text so far left it: unset before the first marker line.
@@ -128,8 +129,8 @@ class ScanEngine {
   ClassifyChunks classify_;
   LineLimits limits_;
   ScanOutput* output_ = nullptr;
-  ContextRoom* room_ = nullptr;  // the output's, or `no_room_`
-  ContextRoom no_room_;
+  AssemblyCursor* cursor_ = nullptr;  // the output's, or `no_cursor_`
+  AssemblyCursor no_cursor_;
   ScanStatus status_;
 
   std::array<char, kTagLength> tag_{};

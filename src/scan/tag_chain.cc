@@ -15,7 +15,7 @@ bool TagChain::MarkerBefore(uint64_t block) {
 
 std::optional<TagState> TagChain::AwaitTagBefore(uint64_t block) {
   if (block == 0) return TagState{};
-  PhaseWord& wake = WakeOf(block);
+  EventCount& wake = WakeOf(block);
   for (;;) {
     uint32_t seen = wake.Read();
     {
@@ -54,7 +54,7 @@ void TagChain::Stop() {
 }
 
 void TagChain::WakeAll() {
-  for (int i = 0; i < most_readers_; ++i) wakes_[i].word.MoveOn();
+  for (int i = 0; i < most_readers_; ++i) wakes_[i].events.MoveOn();
 }
 
 }  // namespace varno1

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "scan/phase_word.h"
+#include "scan/event_count.h"
 #include "scan/scan_engine.h"
 
 namespace varno1 {
@@ -48,10 +48,12 @@ class TagChain {
   };
   // A wake-up of its own for each worker, on a cache line of its own.
   struct alignas(64) Wake {
-    PhaseWord word;
+    EventCount events;
   };
 
-  PhaseWord& WakeOf(uint64_t block) { return wakes_[block % static_cast<uint64_t>(readers_)].word; }
+  EventCount& WakeOf(uint64_t block) {
+    return wakes_[block % static_cast<uint64_t>(readers_)].events;
+  }
   void WakeAll();
 
   std::mutex lock_;  // for the entries, the first marker block and `stopped_`

@@ -7,48 +7,47 @@ bool EndsWorker(const BlockOutcome& outcome) {
   return outcome.text_ends || outcome.read_error != 0 || outcome.rejected.has_value();
 }
 
-// A block has at most one part in a room that does not end there, and as many that do as
-// there are rooms.
-WorkerSlots::WorkerSlots(WriterWake& writer, int rooms, size_t room_bytes)
-    : parts_(kSlots + static_cast<size_t>(std::max(rooms, 1))), writer_(writer) {
-  rooms_.resize(static_cast<size_t>(std::max(rooms, 1)));
-  for (auto& room : rooms_) room = std::make_unique<KeptRoom>(room_bytes);
+// A block has at most one part in a buffer that does not end there, and as many that do as
+// there are buffers.
+WorkerSlots::WorkerSlots(WriterWake& writer, int buffers, size_t buffer_bytes)
+    : parts_(kSlots + static_cast<size_t>(std::max(buffers, 1))), writer_(writer) {
+  buffers_.resize(static_cast<size_t>(std::max(buffers, 1)));
+  for (auto& buffer : buffers_) buffer = std::make_unique<KeptBuffer>(buffer_bytes);
 }
 
-// Sleeps until the writer wakes it, pressing the writer meanwhile.
 template <class Ready>
-bool WorkerSlots::AwaitForWorker(Waits waits, Ready ready) {
+bool WorkerSlots::WorkerAwaitsWriter(WorkerNeed need, Ready ready) {
   bool pressing = false;
   bool went_on = true;
   for (;;) {
-    uint32_t seen = to_worker_.Read();
+    uint32_t seen = worker_wake_.Read();
     {
       std::lock_guard<std::mutex> hold(lock_);
-      waits_ = Waits::kNothing;
+      worker_needs_ = WorkerNeed::kNothing;
       if (stopped_) {
         went_on = false;
         break;
       }
       if (ready()) break;
-      waits_ = waits;
+      worker_needs_ = need;
     }
     if (!pressing) writer_.StartPressing();
     pressing = true;
-    to_worker_.AwaitChangeFrom(seen);
+    worker_wake_.AwaitChangeFrom(seen);
   }
   if (pressing) writer_.StopPressing();
   return went_on;
 }
 
-// The worker waits until half of its slots, or of its rooms, are free again: a wake-up for
+// The worker waits until half of its slots, or of its buffers, are free again: a wake-up for
 // each block the writer frees would cost the writer a system call for each.
 bool WorkerSlots::WorkerToWake() const {
-  switch (waits_) {
-    case Waits::kSlot:
+  switch (worker_needs_) {
+    case WorkerNeed::kSlot:
       return slots_taken_ <= kSlots / 2;
-    case Waits::kRoom:
-      return RoomsTaken() <= rooms_.size() / 2;
-    case Waits::kNothing:
+    case WorkerNeed::kBuffer:
+      return BuffersTaken() <= buffers_.size() / 2;
+    case WorkerNeed::kNothing:
       break;
   }
   return false;
@@ -57,7 +56,7 @@ bool WorkerSlots::WorkerToWake() const {
 bool WorkerSlots::ClaimBlock(uint64_t block) {
   Slot& slot = SlotOf(block);
   // Taken up under the same lock as it is found free.
-  return AwaitForWorker(Waits::kSlot, [&] {
+  return WorkerAwaitsWriter(WorkerNeed::kSlot, [&] {
     if (slot.phase != Phase::kFree) return false;
     slot = Slot{};
     slot.block = block;
@@ -77,14 +76,14 @@ void WorkerSlots::PublishRead(uint64_t block, const ReadOfBlock& read) {
   writer_.Reached(block);
 }
 
-KeptRoom* WorkerSlots::AwaitRoom() {
-  KeptRoom* room = nullptr;
-  bool found = AwaitForWorker(Waits::kRoom, [&] {
-    if (RoomsTaken() == rooms_.size()) return false;
-    room = rooms_[rooms_taken_++ % rooms_.size()].get();
+KeptBuffer* WorkerSlots::AwaitBuffer() {
+  KeptBuffer* buffer = nullptr;
+  bool found = WorkerAwaitsWriter(WorkerNeed::kBuffer, [&] {
+    if (BuffersTaken() == buffers_.size()) return false;
+    buffer = buffers_[buffers_taken_++ % buffers_.size()].get();
     return true;
   });
-  return found ? room : nullptr;
+  return found ? buffer : nullptr;
 }
 
 void WorkerSlots::HandOverPart(const HandedPart& part) {
@@ -110,8 +109,8 @@ void WorkerSlots::Finish(uint64_t block, const BlockOutcome& outcome) {
 }
 
 template <class Ready>
-void WorkerSlots::AwaitForWriter(std::unique_lock<std::mutex>& hold, uint64_t block,
-                                 uint64_t lag, Ready ready) {
+void WorkerSlots::WriterAwaitsWorker(std::unique_lock<std::mutex>& hold, uint64_t block,
+                                     uint64_t lag, Ready ready) {
   if (ready()) return;
   do {
     hold.unlock();
@@ -129,7 +128,7 @@ void WorkerSlots::AwaitForWriter(std::unique_lock<std::mutex>& hold, uint64_t bl
 HandOver WorkerSlots::AwaitHandOver(uint64_t block, uint64_t lag) {
   std::unique_lock<std::mutex> hold(lock_);
   const Slot& slot = SlotOf(block);
-  AwaitForWriter(hold, block, lag, [&] {
+  WriterAwaitsWorker(hold, block, lag, [&] {
     return slot.block == block && (slot.phase == Phase::kDone || PartOf(block));
   });
   HandOver handed{slot.read, std::nullopt, {}};
@@ -144,7 +143,7 @@ HandOver WorkerSlots::AwaitHandOver(uint64_t block, uint64_t lag) {
 ReadOfBlock WorkerSlots::AwaitRead(uint64_t block) {
   std::unique_lock<std::mutex> hold(lock_);
   const Slot& slot = SlotOf(block);
-  AwaitForWriter(hold, block, 0, [&] { return slot.block == block && slot.read_known; });
+  WriterAwaitsWorker(hold, block, 0, [&] { return slot.block == block && slot.read_known; });
   return slot.read;
 }
 
@@ -152,10 +151,10 @@ void WorkerSlots::ReleasePart() {
   bool wake = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (parts_[parts_written_++ % parts_.size()].room_ends) ++rooms_written_;
+    if (parts_[parts_written_++ % parts_.size()].buffer_ends) ++buffers_written_;
     wake = WorkerToWake();
   }
-  if (wake) to_worker_.MoveOn();
+  if (wake) worker_wake_.MoveOn();
 }
 
 void WorkerSlots::Release(uint64_t block) {
@@ -166,7 +165,7 @@ void WorkerSlots::Release(uint64_t block) {
     --slots_taken_;
     wake = WorkerToWake();
   }
-  if (wake) to_worker_.MoveOn();
+  if (wake) worker_wake_.MoveOn();
 }
 
 void WorkerSlots::Stop() {
@@ -174,7 +173,7 @@ void WorkerSlots::Stop() {
     std::lock_guard<std::mutex> hold(lock_);
     stopped_ = true;
   }
-  to_worker_.MoveOn();
+  worker_wake_.MoveOn();
 }
 
 }  // namespace varno1

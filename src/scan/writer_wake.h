@@ -3,21 +3,22 @@
 // caught up with the workers, sleeps until a block some turns ahead is handed over by the
 // worker of the block it waits for, and takes the blocks before it at one go. That worker
 // has not yet reached it, since it has not handed over the earlier block, so the wake-up
-// comes; a worker that ends stops the sleep too. A worker that needs the writer (for a slot, a room, or the
-// scan's end) presses: the writer is woken at once, and sleeps for no block ahead while any
-// worker presses. Once a worker has ended, the writer sleeps for no block ahead either: the
-// workers of the blocks after its last may wait for a tag it never gives, and only the writer,
-// taking that block, stops them.
+// comes; a worker that ends stops the sleep too. A worker that needs the writer (for a slot,
+// a kept buffer, or the scan's end) presses: the writer is woken at once, and sleeps for no
+// block ahead while any worker presses. Once a worker has ended, the writer sleeps for no
+// block ahead either: the workers of the blocks after its last may wait for a tag it never
+// gives, and only the writer, taking that block, stops them.
 //
-// The writer reads the word, sets its target, tests its state under the state's lock and
-// sleeps on the word; a worker changes the state under that lock, then calls Reached or Wake.
-// Either the writer's test sees the change or the worker sees the target and moves the word on.
+// The writer reads the event count, sets its target, tests its state under the state's lock
+// and sleeps on the count; a worker changes the state under that lock, then calls Reached or
+// Wake. Either the writer's test sees the change or the worker sees the target and moves the
+// count on.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "scan/phase_word.h"
+#include "scan/event_count.h"
 
 namespace varno1 {
 
@@ -26,7 +27,7 @@ class WriterWake {
   static constexpr uint64_t kNoTarget = UINT64_MAX;
 
   // --- the writer ---
-  uint32_t Read() const { return word_.Read(); }
+  uint32_t Read() const { return events_.Read(); }
   // To sleep until the block `lag` blocks beyond `block` (a multiple of the workers) is
   // handed over, or `block` itself while a worker presses or once one has ended; Wake ends the
   // sleep in either case.
@@ -35,19 +36,19 @@ class WriterWake {
     if (lag != 0 && (pressing_.load() > 0 || ended_.load())) target_.store(block);
   }
   void ClearTarget() { target_.store(kNoTarget); }
-  void AwaitChangeFrom(uint32_t seen) { word_.AwaitChangeFrom(seen); }
+  void AwaitChangeFrom(uint32_t seen) { events_.AwaitChangeFrom(seen); }
 
   // --- the workers ---
   // Something of `block` was handed over.
   void Reached(uint64_t block) {
     uint64_t target = block;
     if (target_.load() == block && target_.compare_exchange_strong(target, kNoTarget)) {
-      word_.MoveOn();
+      events_.MoveOn();
     }
   }
   // Wakes the writer whatever it waits for.
   void Wake() {
-    if (target_.exchange(kNoTarget) != kNoTarget) word_.MoveOn();
+    if (target_.exchange(kNoTarget) != kNoTarget) events_.MoveOn();
   }
   // A worker took its last block: the writer is woken, and sleeps for no block ahead from now
   // on, whether it sleeps already or not yet.
@@ -62,11 +63,15 @@ class WriterWake {
   }
   void StopPressing() { pressing_.fetch_sub(1); }
 
+  // --- a test's hook: nothing in the scan asks it ---
+  // Whether the writer sleeps now.
+  bool WriterAsleep() { return events_.HasSleeper(); }
+
  private:
   std::atomic<uint64_t> target_ = kNoTarget;
   std::atomic<int> pressing_ = 0;
   std::atomic<bool> ended_ = false;
-  PhaseWord word_;
+  EventCount events_;
 };
 
 }  // namespace varno1

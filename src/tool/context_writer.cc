@@ -28,29 +28,30 @@ class KeptLineEdges final : public BufferWriter::LineEdges {
 }  // namespace
 
 ContextWriter::ContextWriter(Runtime& runtime, bool in_place)
-    : ScanOutput(in_place ? &room_ : nullptr),
+    : ScanOutput(in_place ? &assembly_ : nullptr),
       runtime_(runtime),
       buffer_(runtime.channels, kOutputChannel) {}
 
 void ContextWriter::Commit() {
-  if (room() != nullptr) CommitRoom(0);
+  if (cursor() != nullptr) CommitAssembled(0);
 }
 
-// The room so far is counted as written, the last `open_tail` bytes a line not yet ended.
-void ContextWriter::CommitRoom(size_t open_tail) {
-  char* room = room_.next;
-  if (room != start_) buffer_.Commit(room - start_, open_tail);
-  start_ = line_start_ = room;
+// What is assembled so far is counted as written, the last `open_tail` bytes a line not yet
+// ended.
+void ContextWriter::CommitAssembled(size_t open_tail) {
+  char* next = assembly_.next;
+  if (next != start_) buffer_.Commit(next - start_, open_tail);
+  start_ = line_start_ = next;
 }
 
 // When the buffer fills up inside this context line, the write that empties it happens at the
 // byte that no longer fits, located at the window or at the tag as that byte belongs to.
 void ContextWriter::WriteContextLine(std::string_view window, std::string_view tag) {
-  if (room() == nullptr) {
+  if (cursor() == nullptr) {
     WriteThroughChannel(window, tag);
     return;
   }
-  line_start_ = room_.next;
+  line_start_ = assembly_.next;
   Put(window, StepOf(LinePart::kWindow));
   Step line_end_step = StepOf(LineEndPart(!tag.empty()));
   Put(tag, line_end_step);
@@ -70,16 +71,16 @@ void ContextWriter::WriteThroughChannel(std::string_view window, std::string_vie
 
 void ContextWriter::Put(std::string_view bytes, Step step) {
   while (!bytes.empty()) {
-    if (room_.next == room_.end) {
-      CommitRoom(room_.next - std::max(line_start_, start_));
+    if (assembly_.next == assembly_.end) {
+      CommitAssembled(assembly_.next - std::max(line_start_, start_));
       runtime_.end.SetStep(step);
       std::span<char> space = buffer_.Space();
-      start_ = line_start_ = room_.next = space.data();
-      room_.end = space.data() + space.size();
+      start_ = line_start_ = assembly_.next = space.data();
+      assembly_.end = space.data() + space.size();
     }
-    size_t n = std::min(bytes.size(), static_cast<size_t>(room_.end - room_.next));
-    std::memcpy(room_.next, bytes.data(), n);
-    room_.next += n;
+    size_t n = std::min(bytes.size(), static_cast<size_t>(assembly_.end - assembly_.next));
+    std::memcpy(assembly_.next, bytes.data(), n);
+    assembly_.next += n;
     bytes.remove_prefix(n);
   }
 }

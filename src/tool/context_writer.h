@@ -25,19 +25,21 @@ class ContextWriter final : public ScanOutput {
 
   void WriteContextLine(std::string_view window, std::string_view tag) override;
   void Commit() override;
-  // Appends context lines laid out as in a ContextRoom, `notes` their notes; in place only.
+  // Appends context lines laid out as an AssemblyCursor lays them out, `notes` their notes; in
+  // place only.
   void WriteKeptLines(std::string_view lines, std::span<const uint8_t> notes);
 
  private:
   void WriteThroughChannel(std::string_view window, std::string_view tag);
-  void CommitRoom(size_t open_tail);
+  void CommitAssembled(size_t open_tail);
   void Put(std::string_view bytes, Step step);
 
   Runtime& runtime_;
   BufferWriter buffer_;
-  ContextRoom room_;  // the free part of the channel's buffer that the engine has not taken
-  char* start_ = nullptr;  // the start of the room, as far as it is not yet committed
-  // Where the context line being put began, or `start_` when it began in an earlier room.
+  AssemblyCursor assembly_;  // the free part of the channel's buffer that the engine has not taken
+  char* start_ = nullptr;  // where the assembled bytes not yet committed begin
+  // Where the context line being put began, or `start_` when it began in an earlier space of
+  // the buffer.
   char* line_start_ = nullptr;
 };
 

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "support/child_end.h"
+
 namespace varno1::testing {
 
 std::string ToolBinary() { return VARNO1_BINARY; }
@@ -131,8 +133,7 @@ long ReadCalls(pid_t pid) {
 // The process is looked at once it has ended and before it is reaped, so that its counters
 // are still there.
 ToolResult StartedTool::Wait() {
-  siginfo_t info{};
-  waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+  AwaitChildEnd(pid_, "the tool's run");
   ToolResult result;
   result.read_calls = ReadCalls(pid_);
   int status = 0;

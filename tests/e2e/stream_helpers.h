@@ -12,12 +12,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "e2e/run_tool.h"
+#include "support/wait_for.h"
 
 namespace varno1::testing {
 
@@ -57,17 +56,6 @@ inline std::string ReadAllFrom(int fd, std::chrono::milliseconds limit = std::ch
     if (n <= 0) return bytes;
     bytes.append(buffer, static_cast<size_t>(n));
   }
-}
-
-// Polls until `done` holds, for at most `limit`; true when it held.
-inline bool WaitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 // The write end of the FIFO at `path`, once a reader has opened it (blocking from then on);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "support/child_end.h"
 #include "support/temporary_directory.h"
 
 namespace varno1::testing {
@@ -43,6 +44,7 @@ KitResult RunProgram(std::vector<std::string> command, const std::string& stdin_
     execv(argv[0], argv.data());
     _exit(251);
   }
+  AwaitChildEnd(pid, "the program's run");
   int status = 0;
   waitpid(pid, &status, 0);
   KitResult result;

@@ -12,9 +12,9 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "e2e/run_tool.h"
+#include "support/wait_for.h"
 
 namespace varno1::testing {
 namespace {
@@ -220,15 +220,9 @@ int TmuxSession::FormatNumber(const std::string& format) const {
 }
 
 bool TmuxSession::WaitUntil(const std::function<bool()>& done, milliseconds limit) const {
-  Clock::time_point deadline = Clock::now() + limit;
-  for (;;) {
-    if (done()) return true;
-    if (MillisecondsLeft(deadline) == 0) {
-      NoteAFailedStart();
-      return false;
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
+  if (WaitFor(done, limit, kPollStep)) return true;
+  NoteAFailedStart();
+  return false;
 }
 
 // Wine's loader ends with 1 and shows nothing when it could not start the program, which

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "host/command_line.h"
-#include "runtime/console.h"
 #include "runtime/names.h"
 #include "tool/varno1.h"
 #include "unit/fake_host.h"
+#include "unit/names_on.h"
 #include "unit/scratch_dir.h"
 #include "unit/whole_run.h"
 
@@ -37,17 +37,9 @@ TEST(CodePage, CommandTailFollowsAProgramNameOfGbkBytes) {
 }
 
 TEST(CodePage, FullPathKeepsTheBytesAndCapitalsOnlyTheLetters) {
-  class HostInDirectory : public FakeHost {
-   public:
-    host::SysResult CurrentDirectory(std::string& path) override {
-      path = "/" + kZhong + "/dir";
-      return host::SysResult::Value(0);
-    }
-  } host;
-  Console console{host};
-  RunEnd end{host, console};
-  NameInterpreter names{host, end};
-  DiskName name = names.Interpret(kWen + "\\a" + kZhong + ".txt", NameUse::kOpening).disk;
+  testing::NamesOn<testing::HostInWork> on;
+  on.host.current = "/" + kZhong + "/dir";
+  DiskName name = on.names.Interpret(kWen + "\\a" + kZhong + ".txt", NameUse::kOpening).disk;
   EXPECT_EQ(name.full_path, "C:\\" + kZhong + "\\DIR\\" + kWen + "\\A" + kZhong + ".TXT");
   EXPECT_EQ(name.parts, (std::vector<std::string>{kZhong, "dir", kWen, "a" + kZhong + ".txt"}));
 }

@@ -4,15 +4,16 @@
 
 #include <map>
 
-#include "runtime/console.h"
 #include "runtime/names.h"
 #include "unit/fake_host.h"
+#include "unit/names_on.h"
 #include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
 
 using testing::FakeHost;
+using testing::NamesOn;
 using testing::RunEnded;
 
 // Drives C: and D:, each with a current directory of its own; the current one is D:. Every
@@ -38,17 +39,6 @@ class HostWithDrives : public FakeHost {
   std::string asked;
 };
 
-// The names of a run on the host `Drives`, its console started.
-template <typename Drives>
-struct NamesOn {
-  NamesOn() { console.Start(); }
-
-  Drives host;
-  Console console{host};
-  RunEnd end{host, console};
-  NameInterpreter names{host, end};
-};
-
 struct DriveCase {
   const char* what;
   std::string name;
@@ -58,14 +48,10 @@ struct DriveCase {
 
 // The name of `c` has its full path and root, or is refused with `refusal` where it has none.
 void ExpectInterpreted(NameInterpreter& names, const DriveCase& c, int refusal) {
-  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
-    InterpretedName interpreted = names.Interpret(c.name, NameUse::kOpening);
-    EXPECT_EQ(interpreted.disk.full_path, c.full_path);
-    EXPECT_EQ(interpreted.disk.root, c.root);
-  });
-  if (ended) {
-    EXPECT_EQ(ended->exit_code, refusal);
-    EXPECT_TRUE(c.full_path.empty()) << "refused";
+  std::optional<InterpretedName> interpreted =
+      testing::ExpectFullPath(names, c.name, NameUse::kOpening, c.full_path, refusal);
+  if (interpreted) {
+    EXPECT_EQ(interpreted->disk.root, c.root);
   }
 }
 

@@ -1,16 +1,22 @@
 // The kit's readings of a text against their plain forms: UTF-8 counted sixteen positions at
-// a time against reading one scalar after another, pairs read in runs against one by one, and
+// a time against reading one scalar after another, a piece's three readings in one pass
+// against reading one character after another, the lines of a text cut into blocks anywhere
+// against the lines of the whole, and
 // the line limits of the kit's count against the tool's text storage.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "kit/double_byte_reading.h"
+#include "kit/line_cutter.h"
+#include "kit/piece_reading.h"
 #include "kit/utf8.h"
 #include "kit/written_count.h"
 #include "runtime/text_storage.h"
 #include "scan/line_limits.h"
+#include "text/line_ends.h"
 
 namespace varno1::kit {
 namespace {
@@ -59,55 +65,142 @@ TEST(KitUtf8, ReadsAndWritesEveryScalarOnce) {
   }
 }
 
-struct Counted {
-  size_t singles = 0, pairs = 0, invalid = 0;
-  uint64_t pair_offsets = 0;  // a sum that tells where the pairs stand
-  void Character(size_t offset, CharacterKind kind) {
-    if (kind == CharacterKind::kSingle) ++singles;
-    if (kind == CharacterKind::kInvalid) ++invalid;
-    if (kind == CharacterKind::kPair) ++pairs, pair_offsets += offset * 7 + 1;
-  }
-  void Pairs(size_t offset, size_t size) {
-    for (size_t k = 0; k < size; k += 2) Character(offset + k, CharacterKind::kPair);
-  }
+// A piece read one character at a time from `start`, as the pass must read it.
+struct PlainReading {
+  size_t invalid = 0, stop = 0;
+  bool shifted = false;
+  std::vector<size_t> characters;
 };
 
-class PairRuns : public ::testing::TestWithParam<host::DoubleByteEncoding> {};
+PlainReading ReadPlainly(const std::string& text, size_t start, size_t offset,
+                         const host::CharacterTable& table, const std::string& key) {
+  PlainReading plain;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  size_t at = start;
+  while (at < text.size()) {
+    if (byte(at) < 0x80) {
+      ++at;
+    } else if (at + 1 == text.size()) {
+      break;
+    } else if (table[byte(at) << 8 | byte(at + 1)] != 0) {
+      plain.shifted |= (offset + at) % 2 == 1;
+      if (text.compare(at, 2, key) == 0) plain.characters.push_back(at);
+      at += 2;
+    } else {
+      ++plain.invalid;
+      ++at;
+    }
+  }
+  plain.stop = at;
+  return plain;
+}
 
-TEST_P(PairRuns, AgreeWithReadingPairByPair) {
-  const host::CharacterTable& table = host::DoubleByteTable(GetParam());
-  PairValidity validity(table);
+// Texts of every length around the pass's chunks of 64 bytes, mostly pairs so that runs of
+// pairs cross the chunks' edges, with starts and offsets of either parity.
+TEST(KitPieces, ReadingAtOnceAgreesWithReadingOneCharacterAfterAnother) {
+  const host::CharacterTable& gbk = host::DoubleByteTable(host::DoubleByteEncoding::kGbk);
+  const host::CharacterTable& big5 = host::DoubleByteTable(host::DoubleByteEncoding::kBig5);
+  const PairValidity validity[] = {PairValidity(gbk), PairValidity(big5)};
+  const host::CharacterTable* tables[] = {&gbk, &big5};
+  const std::string key = "\xB0\xA1";
   std::mt19937 rng(11);
-  for (int round = 0; round < 2000; ++round) {
-    std::string text = RandomText(rng, rng() % 120);
-    Counted runs;
-    size_t stopped = ReadCharacters(text, 0, validity, runs);
-    Counted plain;
-    size_t at = 0;
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (; at < text.size();) {
-      if (byte(at) < 0x80) {
-        plain.Character(at++, CharacterKind::kSingle);
-      } else if (at + 1 == text.size()) {
-        break;
-      } else if (table[byte(at) << 8 | byte(at + 1)] != 0) {
-        plain.Character(at, CharacterKind::kPair);
-        at += 2;
-      } else {
-        plain.Character(at++, CharacterKind::kInvalid);
+  for (int round = 0; round < 6000; ++round) {
+    size_t size = round < 300 ? static_cast<size_t>(round % 150) : rng() % 300;
+    std::string text = RandomText(rng, size);
+    if (round % 3 != 0) {
+      for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        if (rng() % 8 != 0) {
+          text[i] = static_cast<char>(rng() % 5 == 0 ? 0xB0 : 0x81 + rng() % 0x7E);
+          text[i + 1] = static_cast<char>(rng() % 5 == 0 ? 0xA1 : 0x40 + rng() % 0xBF);
+        }
       }
     }
-    ASSERT_EQ(stopped, at);
-    ASSERT_EQ(runs.singles, plain.singles);
-    ASSERT_EQ(runs.pairs, plain.pairs);
-    ASSERT_EQ(runs.invalid, plain.invalid);
-    ASSERT_EQ(runs.pair_offsets, plain.pair_offsets);
+    std::string slack = text + std::string(kPieceSlack, '\xB0');
+    int chosen = static_cast<int>(rng() % 2);
+    PieceReader reader = MakePieceReader(validity, chosen, reinterpret_cast<const unsigned char*>(key.data()));
+    size_t start = text.size() > 1 ? rng() % 2 : 0;
+    size_t offset = rng() % 2;
+    size_t utf8_count = text.size() - rng() % (std::min<size_t>(text.size(), 3) + 1);
+    PieceBytes piece{reinterpret_cast<const unsigned char*>(slack.data()), text.size(), {start, start},
+                     offset, utf8_count};
+    for (PieceIsa isa : {PieceIsa::kPortable, PieceIsa::kWidest}) {
+      std::vector<size_t> characters(text.size() / 2 + 1);
+      PieceRead read = ReadPieceWith(isa, reader, piece, characters.data());
+      characters.resize(read.characters);
+      std::string shown = ::testing::PrintToString(text) + (isa == PieceIsa::kPortable ? " portable" : " widest");
+      for (int e = 0; e < kDoubleByteReadings; ++e) {
+        PlainReading plain = ReadPlainly(text, start, offset, *tables[e], key);
+        ASSERT_EQ(read.double_byte[e].invalid, plain.invalid) << shown << " " << e;
+        ASSERT_EQ(read.double_byte[e].stop, plain.stop) << shown << " " << e;
+        if (e == chosen) {
+          ASSERT_EQ(read.double_byte[e].shifted, plain.shifted) << shown << " " << e;
+          ASSERT_EQ(characters, plain.characters) << shown << " " << e;
+        }
+      }
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      ASSERT_EQ(read.utf8_covered, Utf8CoveredBytes(bytes, utf8_count, text.size())) << shown;
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, PairRuns,
-                         ::testing::Values(host::DoubleByteEncoding::kGbk, host::DoubleByteEncoding::kBig5),
-                         [](const auto& info) { return info.index == 0 ? std::string("Gbk") : std::string("Big5"); });
+// What a cutter hands over: each line's pieces joined, the pieces' sizes and its facts.
+class RecordedLines final : public LineSink {
+ public:
+  void Piece(std::string_view content, bool ends_line) override {
+    content_.append(content);
+    shape_ += std::to_string(content.size()) + (ends_line ? "." : ",");
+  }
+  void EndLine(const LineFacts& facts) override {
+    lines_.push_back(content_ + "|" + shape_ + "|" + std::to_string(facts.length) + " " +
+                     std::to_string(static_cast<int>(facts.end)) + " " + std::to_string(facts.content_lfs) +
+                     " " + std::to_string(facts.nuls) + " " + std::to_string(facts.whole));
+    content_.clear();
+    shape_.clear();
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::string content_, shape_;
+  std::vector<std::string> lines_;
+};
+
+std::vector<std::string> CutInBlocks(const std::string& text, std::vector<size_t> cuts) {
+  RecordedLines recorded;
+  LineCutter cutter(recorded);
+  cuts.push_back(text.size());
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    std::string block = text.substr(from, cut - from) + std::string(kPieceSlack, '\xB0');
+    cutter.Feed(std::string_view(block.data(), cut - from));
+    from = cut;
+  }
+  cutter.Finish();
+  return recorded.lines();
+}
+
+// Lines handed over in place in their block and lines copied (across a block's end, around a
+// NUL, longer than a piece) come out the same wherever the blocks end.
+TEST(KitLines, BlocksCutAnywhereGiveTheSameLines) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    while (text.size() < 300) {
+      switch (rng() % 8) {
+        case 0: text += "\r\n"; break;
+        case 1: text += rng() % 2 ? "\r" : "\n"; break;
+        case 2: text += '\0'; break;
+        default: text += static_cast<char>(0x80 + rng() % 0x80); text += 'a';
+      }
+    }
+    if (round % 20 == 0) text.insert(rng() % text.size(), std::string(2 * kMaxLineLength + 5, '\xB0'));
+    std::vector<std::string> whole = CutInBlocks(text, {});
+    std::vector<size_t> cuts;
+    for (size_t cut = rng() % 40 + 1; cut < text.size(); cut += rng() % (round % 20 == 0 ? 40000 : 90) + 1) {
+      cuts.push_back(cut);
+    }
+    ASSERT_EQ(CutInBlocks(text, cuts), whole) << ::testing::PrintToString(cuts);
+  }
+}
 
 TEST(KitCount, TakesTheLineLimitsOfTheToolsTextStorage) {
   LineLimits tool = LineLimitsFor(kDefaultTextStorage);

@@ -3,51 +3,30 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/console.h"
 #include "unit/fake_host.h"
 #include "unit/name_cases.h"
+#include "unit/names_on.h"
 #include "unit/whole_run.h"
 
 namespace varno1 {
 namespace {
 
 using testing::FakeHost;
+using testing::HostInWork;
 using testing::NameCase;
+using testing::NamesOn;
 using testing::UnitNameCases;
 using testing::RunEnded;
 
-// The working directory is fixed so that full paths can be written out.
-class HostInWork : public FakeHost {
- public:
-  host::SysResult CurrentDirectory(std::string& path) override {
-    path = current;
-    return host::SysResult::Value(0);
-  }
-  std::string current = "/work/Dir";
-};
-
-class FullPaths : public ::testing::TestWithParam<NameCase> {
+class FullPaths : public ::testing::TestWithParam<NameCase>, protected NamesOn<HostInWork> {
  protected:
-  HostInWork host;
-  Console console{host};
-  RunEnd end{host, console};
-  NameInterpreter names{host, end};
+  FullPaths() { host.current = "/work/Dir"; }
 };
 
 TEST_P(FullPaths, NameGivesItsFullPathOrItsRefusal) {
   const NameCase& c = GetParam();
-  console.Start();
-  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
-    InterpretedName interpreted =
-        names.Interpret(c.name, c.deleting ? NameUse::kDeleting : NameUse::kOpening);
-    EXPECT_EQ(interpreted.device, Device::kNone);
-    EXPECT_EQ(interpreted.disk.full_path, c.full_path);
-    EXPECT_TRUE(c.error == 0) << "not refused";
-  });
-  if (ended) {
-    EXPECT_EQ(ended->exit_code, c.error);
-    EXPECT_TRUE(c.full_path.empty()) << "refused with " << ended->exit_code;
-  }
+  testing::ExpectFullPath(names, c.name, c.deleting ? NameUse::kDeleting : NameUse::kOpening,
+                          c.full_path, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullPaths, ::testing::ValuesIn(UnitNameCases()),
@@ -57,19 +36,14 @@ TEST(FullPath, CurrentDirectoryThatCannotBeHadIsDeviceUnavailable) {
   class NoDirectory : public FakeHost {
    public:
     host::SysResult CurrentDirectory(std::string&) override { return host::SysResult::Error(host::SystemError::OfThisSystem(ENOENT)); }
-  } host;
-  Console console{host};
-  RunEnd end{host, console};
-  console.Start();
-  NameInterpreter names{host, end};
-  EXPECT_EQ(testing::ExitCodeOf([&] { names.Interpret("x", NameUse::kOpening); }), 68);
+  };
+  NamesOn<NoDirectory> on;
+  EXPECT_EQ(testing::ExitCodeOf([&] { on.names.Interpret("x", NameUse::kOpening); }), 68);
 }
 
 TEST(DeviceWords, AreFourLettersAndAColonInAnyCaseWithTheirOptions) {
-  FakeHost host;
-  Console console{host};
-  RunEnd end{host, console};
-  NameInterpreter names{host, end};
+  NamesOn<FakeHost> on;
+  NameInterpreter& names = on.names;
   EXPECT_EQ(names.Interpret("Com1:9600,N,8", NameUse::kOpening).device, Device::kCom1);
   EXPECT_EQ(names.Interpret("Com1:9600,N,8", NameUse::kOpening).options, "9600,N,8");
   EXPECT_EQ(names.Interpret("lpt2:", NameUse::kOpening).device, Device::kLpt2);

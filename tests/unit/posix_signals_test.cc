@@ -15,6 +15,8 @@
 
 #include "host/posix/posix_signals.h"
 #include "host/system_host.h"
+#include "support/child_end.h"
+#include "support/wait_for.h"
 
 namespace varno1 {
 namespace {
@@ -58,8 +60,13 @@ TEST(PosixSignals, StopDuringATerminalWriteWaitsForItsEnd) {
   }
   close(pipe_ends[1]);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status)) << "the stop did not come";
+  bool stopped = testing::WaitFor([&] { return waitpid(child, &status, WUNTRACED | WNOHANG) == child; });
+  if (!stopped) {
+    kill(child, SIGKILL);
+    testing::AwaitChildEnd(child, "the child");
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(stopped && WIFSTOPPED(status)) << "the stop did not come";
   struct pollfd ready {pipe_ends[0], POLLIN, 0};
   char got = 0;
   EXPECT_EQ(poll(&ready, 1, 0), 1) << "stopped in the middle of the write";
@@ -68,6 +75,7 @@ TEST(PosixSignals, StopDuringATerminalWriteWaitsForItsEnd) {
   }
   EXPECT_EQ(got, 'w');
   kill(child, SIGCONT);
+  testing::AwaitChildEnd(child, "the continued child");
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read(pipe_ends[0], &got, 1), 1);

@@ -98,14 +98,14 @@ class ScanAgreement : public ::testing::Test {
     Outcome plain = Run(&ScanLineByLine, input, key, old, storage);
     Outcome fast = Run(&Scan, input, key, old, storage);
     EXPECT_EQ(fast, plain) << "input of " << input.size() << " bytes, key of " << key.size();
-    // Fewer rooms than workers make blocks wait for the blocks before them to be written.
+    // Fewer kept buffers than workers make blocks wait for the blocks before them to be written.
     for (ParallelPlan plan : {ParallelPlan{2, 64, 128, 1}, ParallelPlan{3, 509, 4096, 3},
                               ParallelPlan{4, 4096, 1 << 20, 4}, ParallelPlan{6, 509, 512, 2}}) {
       Outcome parallel = Run(InParallel(plan), input, key, old, storage);
       EXPECT_EQ(parallel, plain) << "input of " << input.size() << " bytes, key of "
                                  << key.size() << ", " << plan.workers << " workers, blocks of "
-                                 << plan.block << ", " << plan.kept_limit << " bytes kept in "
-                                 << plan.kept_rooms << " rooms";
+                                 << plan.block << ", " << plan.kept_buffers << " kept buffers of "
+                                 << plan.kept_buffer_bytes << " bytes";
     }
   }
 
@@ -248,8 +248,8 @@ TEST_F(ScanAgreement, UnreadableBlockAfterTheSameLines) {
   }
   // A block that starts right after a line end, for the step between lines.
   text.replace(static_cast<size_t>(2 * block - 2), 2, "\r\n");
-  // Three workers with a room each, and five sharing two small rooms, whose blocks wait for
-  // room when the failure stops the scan.
+  // Three workers with kept buffers of their own, and five with two small kept buffers each,
+  // whose blocks wait for a buffer when the failure stops the scan.
   for (ParallelPlan plan : {DefaultParallelPlan(4, std::nullopt, Channels::DiskBlockSize()),
                             ParallelPlan{5, static_cast<size_t>(block), 4096, 2}}) {
     for (int64_t bad : {int64_t{0}, int64_t{77}, int64_t{5000}, block - 1, block, block + 1,
@@ -276,7 +276,7 @@ class BreakAtLookHost : public FakeHost {
   int looks_left_;
 };
 
-// A break while the workers run ahead, wait for their slots, for a room or for a tag ends the
+// A break while the workers run ahead, wait for their slots, for a buffer or for a tag ends the
 // run as it does in one thread: the same report and exit code, every worker stopped, and the
 // output a whole-line prefix of the full one (the threads may have written a few more lines).
 TEST_F(ScanAgreement, BreakDuringTheScanStopsTheWorkers) {

@@ -233,12 +233,12 @@ struct LimitCase {
 
 class EngineLimits : public ::testing::TestWithParam<LimitCase> {};
 
-// An output's room takes context lines only within its bounds, of bytes and of notes of window
-// sizes; the lines past them come to WriteContextLine, in order, none lost.
-TEST(Engine, LinesPastTheRoomsBoundsComeToTheOutput) {
-  class RoomOutput final : public ScanOutput {
+// An output's assembly cursor takes context lines only within its bounds, of bytes and of
+// notes of window sizes; the lines past them come to WriteContextLine, in order, none lost.
+TEST(Engine, LinesPastTheCursorsBoundsComeToTheOutput) {
+  class InPlaceOutput final : public ScanOutput {
    public:
-    explicit RoomOutput(ContextRoom& room) : ScanOutput(&room) {}
+    explicit InPlaceOutput(AssemblyCursor& cursor) : ScanOutput(&cursor) {}
     std::string written;
     void WriteContextLine(std::string_view window, std::string_view tag) override {
       written += std::string(window) + std::string(tag) + "\r\n";
@@ -250,26 +250,26 @@ TEST(Engine, LinesPastTheRoomsBoundsComeToTheOutput) {
   const struct {
     size_t bytes;
     std::optional<size_t> notes;  // nothing: no notes wanted
-    size_t in_room;
+    size_t in_place;
   } cases[] = {{1000, std::nullopt, 6}, {1000, 2, 2}, {1000, 0, 0}, {100, 10, 1}, {81, 10, 0}};
   for (const auto& c : cases) {
     std::vector<char> bytes(c.bytes);
     std::vector<uint8_t> notes(c.notes.value_or(0) + 1, 0xEE);  // one past the bound, to watch
-    ContextRoom room{bytes.data(), bytes.data() + bytes.size()};
-    if (c.notes) room.window_sizes = notes.data(), room.window_sizes_end = notes.data() + *c.notes;
-    RoomOutput output(room);
+    AssemblyCursor cursor{bytes.data(), bytes.data() + bytes.size()};
+    if (c.notes) cursor.window_sizes = notes.data(), cursor.window_sizes_end = notes.data() + *c.notes;
+    InPlaceOutput output(cursor);
     ScanEngine engine("XY", kFullLimits, output);
     ASSERT_TRUE(engine.Feed(text).ok());
     ASSERT_TRUE(engine.Finish().ok());
-    std::string in_room(bytes.data(), static_cast<size_t>(room.next - bytes.data()));
-    EXPECT_EQ(in_room + output.written, expected) << c.bytes;
-    size_t lines_in_room = 0;
-    for (size_t at = in_room.find('\n'); at != std::string::npos; at = in_room.find('\n', at + 1)) {
-      ++lines_in_room;
+    std::string in_place(bytes.data(), static_cast<size_t>(cursor.next - bytes.data()));
+    EXPECT_EQ(in_place + output.written, expected) << c.bytes;
+    size_t lines_in_place = 0;
+    for (size_t at = in_place.find('\n'); at != std::string::npos; at = in_place.find('\n', at + 1)) {
+      ++lines_in_place;
     }
-    EXPECT_EQ(lines_in_room, c.in_room) << c.bytes;
+    EXPECT_EQ(lines_in_place, c.in_place) << c.bytes;
     if (c.notes) {
-      EXPECT_EQ(room.window_sizes - notes.data(), static_cast<ptrdiff_t>(c.in_room));
+      EXPECT_EQ(cursor.window_sizes - notes.data(), static_cast<ptrdiff_t>(c.in_place));
       EXPECT_EQ(notes[*c.notes], 0xEE) << "a note past the bound";
     }
   }

@@ -3,24 +3,14 @@
 // written, so none of them is passed by what the system would make of it.
 #include <gtest/gtest.h>
 
-#include "runtime/console.h"
 #include "runtime/names.h"
-#include "unit/fake_host.h"
-#include "unit/whole_run.h"
+#include "unit/names_on.h"
 
 namespace varno1 {
 namespace {
 
-using testing::FakeHost;
-using testing::RunEnded;
-
-class HostInWork : public FakeHost {
- public:
-  host::SysResult CurrentDirectory(std::string& path) override {
-    path = "/work";
-    return host::SysResult::Value(0);
-  }
-};
+using testing::HostInWork;
+using testing::NamesOn;
 
 struct SystemNameCase {
   const char* what;
@@ -28,26 +18,11 @@ struct SystemNameCase {
   std::string full_path;  // empty: refused with 64
 };
 
-class SystemNames : public ::testing::TestWithParam<SystemNameCase> {
- protected:
-  HostInWork host;
-  Console console{host};
-  RunEnd end{host, console};
-  NameInterpreter names{host, end};
-};
+class SystemNames : public ::testing::TestWithParam<SystemNameCase>, protected NamesOn<HostInWork> {};
 
 TEST_P(SystemNames, AreRefusedOrKeptAsWritten) {
   const SystemNameCase& c = GetParam();
-  console.Start();
-  std::optional<testing::RunEnded> ended = testing::EndOf([&] {
-    InterpretedName interpreted = names.Interpret(c.name, NameUse::kOpening);
-    EXPECT_EQ(interpreted.device, Device::kNone);
-    EXPECT_EQ(interpreted.disk.full_path, c.full_path);
-  });
-  if (ended) {
-    EXPECT_EQ(ended->exit_code, 64);
-    EXPECT_TRUE(c.full_path.empty()) << "refused";
-  }
+  testing::ExpectFullPath(names, c.name, NameUse::kOpening, c.full_path, 64);
 }
 
 INSTANTIATE_TEST_SUITE_P(

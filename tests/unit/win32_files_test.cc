@@ -4,9 +4,9 @@
 
 #include <initializer_list>
 #include <string>
-#include <thread>
 
 #include "host/win32/win32_files.h"
+#include "unit/bounded_thread.h"
 
 namespace varno1::host {
 namespace {
@@ -59,9 +59,10 @@ class QuietPipe {
   HANDLE server_ = INVALID_HANDLE_VALUE;
 };
 
-// The request comes from another thread, as the control handler's does, while the read waits or
-// just before it begins: either way the read comes back cut short, and once the request is
-// taken the next read waits for data again.
+// The request comes from another thread than the read's, as the control handler's does, while
+// the read waits or just before it begins: either way the read comes back cut short, and once
+// the request is taken the next read waits for data again. A read that is not cut short comes
+// back, within the limit, with a byte written to it.
 TEST(Win32Reads, QuietPipeIsCutShortByEitherRequestAndReadAgainOnceItIsTaken) {
   for (DWORD event : {CTRL_C_EVENT, CTRL_CLOSE_EVENT}) {
     Win32StopRequests stops;
@@ -73,12 +74,11 @@ TEST(Win32Reads, QuietPipeIsCutShortByEitherRequestAndReadAgainOnceItIsTaken) {
     int fd = static_cast<int>(opened.value);
     ASSERT_TRUE(pipe.Connect());
     uint8_t buffer[16];
-    std::thread handler([&] {
-      stops.Note(event);
-      stops.CutWaitShort(4000);
-    });
-    SysResult cut = files.Read(fd, buffer, sizeof buffer);
-    handler.join();
+    SysResult cut;
+    testing::BoundedThread reader([&] { cut = files.Read(fd, buffer, sizeof buffer); });
+    stops.Note(event);
+    stops.CutWaitShort(4000);
+    reader.Join("the read after the request", [&] { pipe.Write("X"); });
     EXPECT_TRUE(cut.interrupted()) << "event " << event << ": value " << cut.value << ", error " << cut.error.number;
     stops.Consume();
     ASSERT_TRUE(pipe.Write("AB"));

@@ -1,14 +1,21 @@
-// The slots and rooms a worker shares with the writer: the writer gets a block's lines part by
-// part and then its outcome, the worker runs ahead of the writer only as far as its slots and
-// rooms reach, the writer asleep is woken by the block it waits for, and a stop ends every
-// wait of the worker.
+// The slots and kept buffers a worker shares with the writer: the writer gets a block's lines
+// part by part and then its outcome, the worker runs ahead of the writer only as far as its
+// slots and buffers reach, the writer asleep is woken by the block it waits for, and a stop
+// ends every wait of the worker. Each side runs on a thread the test waits for within a limit
+// and notes what it met; the test checks that on its own thread.
 #include "scan/worker_slots.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "support/wait_for.h"
+#include "unit/bounded_thread.h"
 
 namespace varno1 {
 namespace {
@@ -20,12 +27,21 @@ BlockOutcome LinesOutcome(uint64_t start) {
   return outcome;
 }
 
-HandedPart PartOf(uint64_t block, size_t lines, bool room_ends) {
+HandedPart PartOf(uint64_t block, size_t lines, bool buffer_ends) {
   HandedPart part;
   part.block = block;
   part.lines.lines = lines;
-  part.room_ends = room_ends;
+  part.buffer_ends = buffer_ends;
   return part;
+}
+
+// The worker's side and the writer's, each on a thread of its own; a side that does not come
+// back within the limit fails the test, and a stop is to end the worker's waits then.
+void RunSides(WorkerSlots& slots, std::function<void()> worker, std::function<void()> writer) {
+  testing::BoundedThread worker_side(std::move(worker));
+  testing::BoundedThread writer_side(std::move(writer));
+  writer_side.Join("the writer's side", [&] { slots.Stop(); });
+  worker_side.Join("the worker's side", [&] { slots.Stop(); });
 }
 
 // The worker hands two parts of block 4 over and finishes it; the writer meets the parts in
@@ -34,68 +50,85 @@ TEST(WorkerSlotsTest, HandsABlocksPartsOverThenItsOutcome) {
   WriterWake writer;
   WorkerSlots slots(writer, 2, 4096);
   slots.SetWorkers(3);
-  std::thread worker([&] {
-    ASSERT_TRUE(slots.ClaimBlock(4));
-    slots.PublishRead(4, {false, true, 4100});
-    ASSERT_NE(slots.AwaitRoom(), nullptr);
-    slots.HandOverPart(PartOf(4, 7, true));
-    ASSERT_NE(slots.AwaitRoom(), nullptr);
-    slots.HandOverPart(PartOf(4, 2, false));
-    slots.Finish(4, LinesOutcome(4100));
-  });
-  HandOver first = slots.AwaitHandOver(4, 0);
-  ASSERT_TRUE(first.part.has_value());
-  EXPECT_EQ(first.part->lines.lines, 7u);
-  EXPECT_TRUE(first.read.depends_on_next);
-  EXPECT_EQ(first.read.region_start, 4100u);
-  slots.ReleasePart();
-  HandOver second = slots.AwaitHandOver(4, 0);
-  ASSERT_TRUE(second.part.has_value());
-  EXPECT_EQ(second.part->lines.lines, 2u);
-  slots.ReleasePart();
-  HandOver done = slots.AwaitHandOver(4, 0);
-  EXPECT_FALSE(done.part.has_value());
-  EXPECT_EQ(done.outcome.start, 4100u);
-  worker.join();
+  bool finished = false;
+  std::vector<HandOver> met;
+  RunSides(
+      slots,
+      [&] {
+        if (!slots.ClaimBlock(4)) return;
+        slots.PublishRead(4, {false, true, 4100});
+        for (bool buffer_ends : {true, false}) {
+          if (slots.AwaitBuffer() == nullptr) return;
+          slots.HandOverPart(PartOf(4, buffer_ends ? 7 : 2, buffer_ends));
+        }
+        slots.Finish(4, LinesOutcome(4100));
+        finished = true;
+      },
+      [&] {
+        for (int turn = 0; turn < 3; ++turn) {
+          met.push_back(slots.AwaitHandOver(4, 0));
+          if (!met.back().part) return;
+          slots.ReleasePart();
+        }
+      });
+  EXPECT_TRUE(finished) << "a wait of the worker gave up";
+  ASSERT_EQ(met.size(), 3u);
+  ASSERT_TRUE(met[0].part.has_value());
+  EXPECT_EQ(met[0].part->lines.lines, 7u);
+  EXPECT_TRUE(met[0].read.depends_on_next);
+  EXPECT_EQ(met[0].read.region_start, 4100u);
+  ASSERT_TRUE(met[1].part.has_value());
+  EXPECT_EQ(met[1].part->lines.lines, 2u);
+  EXPECT_FALSE(met[2].part.has_value());
+  EXPECT_EQ(met[2].outcome.start, 4100u);
 }
 
-// The worker takes up no block whose slot the writer still holds, and no room whose lines it
+// The worker takes up no block whose slot the writer still holds, and no buffer whose lines it
 // has not written.
-TEST(WorkerSlotsTest, RunsAheadAsFarAsItsSlotsAndRoomsReach) {
-  for (bool rooms : {true, false}) {
-    constexpr int kRooms = 4;
+TEST(WorkerSlotsTest, RunsAheadAsFarAsItsSlotsAndBuffersReach) {
+  for (bool buffers : {true, false}) {
+    SCOPED_TRACE(buffers ? "bounded by the buffers" : "bounded by the slots");
+    constexpr int kBuffers = 4;
     WriterWake writer;
-    WorkerSlots slots(writer, kRooms, 4096);
+    WorkerSlots slots(writer, kBuffers, 4096);
     slots.SetWorkers(2);
-    // Each block fills a room when rooms bound the worker; otherwise it keeps no lines.
-    const uint64_t turns = rooms ? kRooms : WorkerSlots::kSlots;
+    // Each block fills a buffer when buffers bound the worker; otherwise it keeps no lines.
+    const uint64_t turns = buffers ? kBuffers : WorkerSlots::kSlots;
     // Counted before each release: the worker can see no more than counted.
     std::atomic<uint64_t> released = 0;
     std::atomic<uint64_t> parts_written = 0;
-    std::thread worker([&] {
-      for (uint64_t turn = 0; turn <= turns; ++turn) {
-        ASSERT_TRUE(slots.ClaimBlock(2 * turn + 1));
-        if (rooms) {
-          ASSERT_NE(slots.AwaitRoom(), nullptr);
-          EXPECT_GE(parts_written + kRooms, turn + 1) << "turn " << turn;
-          slots.HandOverPart(PartOf(2 * turn + 1, 1, true));
-        } else if (turn == turns) {
-          EXPECT_GE(released, 1u) << "turn " << turn;
-        }
-        slots.Finish(2 * turn + 1, LinesOutcome(turn));
-      }
-    });
-    for (uint64_t turn = 0; turn <= turns; ++turn) {
-      HandOver handed = slots.AwaitHandOver(2 * turn + 1, 0);
-      while (handed.part) {
-        ++parts_written;
-        slots.ReleasePart();
-        handed = slots.AwaitHandOver(2 * turn + 1, 0);
-      }
-      ++released;
-      slots.Release(2 * turn + 1);
-    }
-    worker.join();
+    uint64_t worker_turns = 0;
+    std::vector<uint64_t> ran_too_far;  // the turns at which the worker was further than freed
+    RunSides(
+        slots,
+        [&] {
+          for (uint64_t turn = 0; turn <= turns; ++turn) {
+            if (!slots.ClaimBlock(2 * turn + 1)) return;
+            if (buffers) {
+              if (slots.AwaitBuffer() == nullptr) return;
+              if (parts_written + kBuffers < turn + 1) ran_too_far.push_back(turn);
+              slots.HandOverPart(PartOf(2 * turn + 1, 1, true));
+            } else if (turn == turns && released < 1) {
+              ran_too_far.push_back(turn);
+            }
+            slots.Finish(2 * turn + 1, LinesOutcome(turn));
+            ++worker_turns;
+          }
+        },
+        [&] {
+          for (uint64_t turn = 0; turn <= turns; ++turn) {
+            HandOver handed = slots.AwaitHandOver(2 * turn + 1, 0);
+            while (handed.part) {
+              ++parts_written;
+              slots.ReleasePart();
+              handed = slots.AwaitHandOver(2 * turn + 1, 0);
+            }
+            ++released;
+            slots.Release(2 * turn + 1);
+          }
+        });
+    EXPECT_EQ(worker_turns, turns + 1) << "a wait of the worker gave up";
+    EXPECT_EQ(ran_too_far, std::vector<uint64_t>{});
   }
 }
 
@@ -108,66 +141,82 @@ TEST(WorkerSlotsTest, AwaitsTheReadOfTheBlockAskedFor) {
   slots.PublishRead(0, {true, false, 0});
   slots.Finish(0, LinesOutcome(0));
   slots.Release(0);
-  std::thread worker([&] {
-    for (uint64_t block = 1; block <= WorkerSlots::kSlots; ++block) {
-      ASSERT_TRUE(slots.ClaimBlock(block));
-      slots.PublishRead(block, {false, false, 100 * block});
-      slots.Finish(block, BlockOutcome{});
-    }
-  });
-  // Block kSlots takes the slot of block 0, whose read failed.
-  ReadOfBlock read = slots.AwaitRead(WorkerSlots::kSlots);
+  uint64_t claimed = 0;
+  ReadOfBlock read;
+  RunSides(
+      slots,
+      [&] {
+        for (uint64_t block = 1; block <= WorkerSlots::kSlots; ++block) {
+          if (!slots.ClaimBlock(block)) return;
+          slots.PublishRead(block, {false, false, 100 * block});
+          slots.Finish(block, BlockOutcome{});
+          ++claimed;
+        }
+      },
+      // Block kSlots takes the slot of block 0, whose read failed.
+      [&] { read = slots.AwaitRead(WorkerSlots::kSlots); });
+  EXPECT_EQ(claimed, WorkerSlots::kSlots);
   EXPECT_FALSE(read.failed);
   EXPECT_EQ(read.region_start, 100 * WorkerSlots::kSlots);
-  worker.join();
 }
 
-// A worker that ends its run before the block the writer sleeps for wakes it.
+// A worker that ends its run before the block the writer sleeps for wakes it: the worker ends
+// once the writer is seen asleep.
 TEST(WorkerSlotsTest, AWorkerThatEndsWakesTheWriter) {
   WriterWake writer;
   WorkerSlots slots(writer, 1, 4096);
   slots.SetWorkers(2);
-  std::thread worker([&] {
-    ASSERT_TRUE(slots.ClaimBlock(0));
-    BlockOutcome end = LinesOutcome(0);
-    end.text_ends = true;
-    slots.Finish(0, end);
-  });
-  EXPECT_TRUE(slots.AwaitHandOver(0, 2 * 64).outcome.text_ends);
-  worker.join();
+  bool claimed = false;
+  bool writer_slept = false;
+  std::optional<HandOver> handed;
+  RunSides(
+      slots,
+      [&] {
+        claimed = slots.ClaimBlock(0);
+        writer_slept = testing::WaitFor([&] { return writer.WriterAsleep(); });
+        BlockOutcome end = LinesOutcome(0);
+        end.text_ends = true;
+        if (claimed) slots.Finish(0, end);
+      },
+      [&] { handed = slots.AwaitHandOver(0, 2 * 64); });
+  EXPECT_TRUE(claimed);
+  EXPECT_TRUE(writer_slept) << "the writer never slept";
+  ASSERT_TRUE(handed.has_value());
+  EXPECT_TRUE(handed->outcome.text_ends);
 }
 
+// The worker is seen asleep in the wait for a slot, or for a buffer, before the stop ends it.
 TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
-  enum class Wait { kNextBlock, kRoom };
-  for (Wait wait : {Wait::kNextBlock, Wait::kRoom}) {
+  enum class Wait { kNextBlock, kBuffer };
+  for (Wait wait : {Wait::kNextBlock, Wait::kBuffer}) {
+    SCOPED_TRACE(wait == Wait::kNextBlock ? "the wait for a slot" : "the wait for a buffer");
     WriterWake writer;
     WorkerSlots slots(writer, 1, 4096);
     slots.SetWorkers(1);
-    std::atomic<bool> waiting = false;
-    std::thread worker([&] {
-      bool went_on = true;
-      switch (wait) {
-        case Wait::kNextBlock:
-          for (uint64_t block = 0; block < WorkerSlots::kSlots; ++block) {
-            ASSERT_TRUE(slots.ClaimBlock(block));
-            slots.Finish(block, LinesOutcome(block));
-          }
-          waiting = true;
-          went_on = slots.ClaimBlock(WorkerSlots::kSlots);
-          break;
-        case Wait::kRoom:
-          ASSERT_TRUE(slots.ClaimBlock(0));
-          ASSERT_NE(slots.AwaitRoom(), nullptr);
-          slots.HandOverPart(PartOf(0, 1, true));
-          waiting = true;
-          went_on = slots.AwaitRoom() != nullptr;
-          break;
+    // Everything up to the wait, which none of these calls makes.
+    if (wait == Wait::kNextBlock) {
+      for (uint64_t block = 0; block < WorkerSlots::kSlots; ++block) {
+        ASSERT_TRUE(slots.ClaimBlock(block));
+        slots.Finish(block, LinesOutcome(block));
       }
-      EXPECT_FALSE(went_on) << static_cast<int>(wait);
+    } else {
+      ASSERT_TRUE(slots.ClaimBlock(0));
+      ASSERT_NE(slots.AwaitBuffer(), nullptr);
+      slots.HandOverPart(PartOf(0, 1, true));
+    }
+    std::atomic<bool> returned = false;
+    bool went_on = true;
+    testing::BoundedThread worker([&] {
+      went_on = wait == Wait::kNextBlock ? slots.ClaimBlock(WorkerSlots::kSlots)
+                                         : slots.AwaitBuffer() != nullptr;
+      returned = true;
     });
-    while (!waiting) std::this_thread::yield();
+    EXPECT_TRUE(testing::WaitFor([&] { return slots.WorkerAsleep(); }))
+        << "the worker never slept in its wait";
+    EXPECT_FALSE(returned) << "the wait ended before the stop";
     slots.Stop();
-    worker.join();
+    worker.Join("the worker's wait after the stop");
+    EXPECT_FALSE(went_on);
     EXPECT_FALSE(slots.ClaimBlock(WorkerSlots::kSlots + 1)) << "a stopped worker takes up no block";
   }
 }

@@ -1,0 +1,89 @@
+// The three readings of a piece of a line in one pass, sixty-four bytes at a time: GBK and
+// Big5 from a character start, as double_byte_reading.h reads them, and UTF-8, as
+// Utf8CoveredBytes counts it. Each 64 bytes are classified at once into bit masks (the pairs
+// the pass can take without the table, the bytes from 0x80 up, the key's pairs, UTF-8's
+// leads and trails); the readings then move through the masks and look at a byte only where
+// a mask leaves the reading in doubt: a byte below 0x80, a pair outside the ranges, an
+// invalid byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/double_byte_reading.h"
+
+namespace varno1::kit {
+
+// Lead and trail ranges whose every pair the encoding reads as a character. An unused range
+// has low 1 and high 0.
+struct PairRanges {
+  static constexpr int kLeadRanges = 3;
+  static constexpr int kTrailRanges = 2;
+  unsigned char lead_low[kLeadRanges];
+  unsigned char lead_high[kLeadRanges];
+  unsigned char trail_low[kTrailRanges];
+  unsigned char trail_high[kTrailRanges];
+};
+
+// The ranges that take the most pairs without the table.
+PairRanges WidestPairRanges(const PairValidity& validity);
+
+// The double-byte readings: GBK, then Big5.
+inline constexpr int kDoubleByteReadings = 2;
+
+// The bytes after a piece that the pass may read (their values do not matter).
+inline constexpr size_t kPieceSlack = 64;
+
+// What stays the same from piece to piece, made by MakePieceReader.
+struct PieceReader {
+  static constexpr size_t kRowWidth = 32;
+  enum Row : size_t {
+    kLeadRows = 0,                                                           // add, limit
+    kTrailRows = kLeadRows + 2 * kDoubleByteReadings * PairRanges::kLeadRanges,
+    kKeyRows = kTrailRows + 2 * kDoubleByteReadings * PairRanges::kTrailRanges,  // lead, trail
+    kRows = kKeyRows + 2
+  };
+  const uint64_t* validity[kDoubleByteReadings];  // PairValidity::bits() of each encoding
+  int chosen;         // the encoding whose shifted pairs and key characters are noted
+  int key_lead = -1;  // a key of two bytes; -1 for none
+  int key_trail = -1;
+  // The comparisons' bytes, each repeated across a row as wide as the widest lanes.
+  alignas(kRowWidth) unsigned char rows[kRows][kRowWidth];
+};
+
+// `key`: the two bytes of a key, or empty.
+PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings], int chosen,
+                            const unsigned char* key);
+
+struct DoubleByteRead {
+  size_t invalid = 0;
+  size_t stop = 0;       // the end, or the last byte when it is 0x80 or above (see ReadCharacters)
+  bool shifted = false;  // the chosen encoding only: a pair at an odd offset in the line
+};
+
+struct PieceRead {
+  DoubleByteRead double_byte[kDoubleByteReadings];
+  size_t utf8_covered = 0;  // of the positions before `utf8_count`
+  size_t characters = 0;    // the chosen encoding's pairs equal to the key
+  bool key_seen = false;    // the key's two bytes stand somewhere in the piece
+};
+
+struct PieceBytes {
+  const unsigned char* bytes;  // followed by kPieceSlack bytes that may be read
+  size_t size;
+  size_t start[kDoubleByteReadings];  // where each double-byte reading starts: 0 or 1
+  size_t offset;                      // the piece's offset in its line
+  size_t utf8_count;                  // at most size; positions from there on are not counted
+};
+
+// Reads a piece; the offsets of the characters equal to the key go to `characters` (offsets
+// in the piece, increasing), which has room for size / 2 + 1.
+PieceRead ReadPiece(const PieceReader& reader, const PieceBytes& piece, size_t* characters);
+
+// The pass in the vector width of the processor, or in sixteen-byte lanes as every processor
+// reads it; both give the same.
+enum class PieceIsa { kPortable, kWidest };
+PieceRead ReadPieceWith(PieceIsa isa, const PieceReader& reader, const PieceBytes& piece,
+                        size_t* characters);
+
+}  // namespace varno1::kit
