@@ -21,8 +21,9 @@
 // The host also tells which descriptors are still open, so that a test can see that every end
 // of the run closes what it opened; which file calls were made, in order; how many bytes reads
 // and writes in order really moved for each name; and how many threads started and how many
-// positioned reads came from threads other than the one that made the host. Every call may
-// come from any thread.
+// positioned reads came from threads other than the one that made the host. What it keeps is
+// safe to change from any thread, so that the scan's workers may meet faults; each call is
+// as safe from other threads as the host it wraps makes it.
 #pragma once
 
 #include <algorithm>
