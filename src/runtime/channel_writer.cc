@@ -99,6 +99,11 @@ void ChannelWriter::WriteOut(std::string_view more, bool closing) {
                            : host::ClassifyError(written.error) == host::ErrorKind::kNoRoom;
   if (full) open_.RaiseClosing(record_, record_.treated_as_device ? kDeviceIoError : kDiskFull);
   if (!written.ok()) {
+    if (!more.empty()) {
+      std::memcpy(record_.data() + record_.waiting, more.data(), more.size());
+      record_.waiting += more.size();
+      record_.whole_lines = record_.waiting;
+    }
     if (closing) {
       open_.RaiseClosing(record_,
                          ErrorForSystemError(FileOperation::kWrite, written.error, record_.treated_as_device));

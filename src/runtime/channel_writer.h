@@ -56,7 +56,9 @@ class ChannelWriter {
  private:
   void PutBytes(std::string_view bytes);
   void WriteWholeLines();
-  // One system write of the bytes waiting in the buffer, then `more`.
+  // One system write of the bytes waiting in the buffer, then `more` (which fits in the buffer
+  // after them). A refused write leaves them all waiting in the buffer, as lines assembled in
+  // the buffer itself wait there: closing the channel at the run's end tries them once more.
   void WriteOut(std::string_view more, bool closing);
   // The write of a full buffer: what waits and `more` together fill exactly one; the last
   // `open_tail` bytes of `more`, a line not yet ended, wait.

@@ -17,7 +17,7 @@ namespace varno1 {
 // run is in the background, say); nothing is drawn then.
 class Display {
  public:
-  explicit Display(host::Host& host) : host_(host) {}
+  explicit Display(host::TerminalHost& host) : host_(host) {}
 
   void Start(int width, int height);
   bool present() const { return present_; }
@@ -43,7 +43,7 @@ class Display {
   void PlaceCursor();
 
  private:
-  host::Host& host_;
+  host::TerminalHost& host_;
   bool present_ = false;
   int width_ = 80;
   int height_ = 25;

@@ -219,7 +219,7 @@ std::string HostPath::Entry(std::string_view name) const {
   return entry;
 }
 
-HostPath ResolveOnHost(host::Host& host, std::string_view root, const std::vector<std::string>& parts) {
+HostPath ResolveOnHost(host::FileHost& host, std::string_view root, const std::vector<std::string>& parts) {
   HostPath result{std::string(root)};
   if (parts.empty()) {
     result.path.push_back('/');

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "host/file_host.h"
 #include "runtime/run_end.h"
 #include "runtime/text_storage.h"
 
@@ -47,7 +47,7 @@ enum class NameUse { kOpening, kDeleting };
 
 class NameInterpreter {
  public:
-  NameInterpreter(host::Host& host, RunEnd& end) : host_(host), end_(end) {}
+  NameInterpreter(host::FileHost& host, RunEnd& end) : host_(host), end_(end) {}
 
   // Device words are recognised for opening only; deleting allows wildcards in the last part.
   InterpretedName Interpret(std::string_view name, NameUse use);
@@ -61,7 +61,7 @@ class NameInterpreter {
   int AddCurrentDirectory(char drive, DiskName& disk);
   int AddPart(DiskName& disk, std::string_view part, bool last, NameUse use);
 
-  host::Host& host_;
+  host::FileHost& host_;
   RunEnd& end_;
 };
 
@@ -81,7 +81,7 @@ struct HostPath {
   // The host path of an entry of this directory.
   std::string Entry(std::string_view name) const;
 };
-HostPath ResolveOnHost(host::Host& host, std::string_view root, const std::vector<std::string>& parts);
+HostPath ResolveOnHost(host::FileHost& host, std::string_view root, const std::vector<std::string>& parts);
 
 char ToCapital(char c);  // a to z only
 bool HasWildcard(std::string_view part);

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/host.h"
+#include "host/file_host.h"
 
 namespace varno1 {
 
 class PositionedReader {
  public:
-  PositionedReader(host::Host& host, int handle, std::optional<uint64_t> size)
+  PositionedReader(host::FileHost& host, int handle, std::optional<uint64_t> size)
       : host_(&host), handle_(handle), size_(size) {}
   host::SysResult Read(int64_t offset, uint8_t* buffer, size_t size) const {
     return host_->ReadFileAt(handle_, offset, buffer, size);
@@ -21,7 +21,7 @@ class PositionedReader {
   std::optional<uint64_t> size() const { return size_; }
 
  private:
-  host::Host* host_;
+  host::FileHost* host_;
   int handle_;
   std::optional<uint64_t> size_;
 };

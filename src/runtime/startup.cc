@@ -6,7 +6,7 @@ namespace varno1 {
 namespace {
 
 // The floating-point support announces that it stays unused when "NO87" holds a text.
-void AnnounceNo87(host::Host& host, RunEnd& end) {
+void AnnounceNo87(host::ProcessHost& host, RunEnd& end) {
   std::optional<std::string> value = host.GetEnvironment("NO87");
   if (!value) return;
   size_t start = value->find_first_not_of(' ');
@@ -17,7 +17,7 @@ void AnnounceNo87(host::Host& host, RunEnd& end) {
 
 }  // namespace
 
-void StartUp(host::Host& host, Console& console, RunEnd& end) {
+void StartUp(host::ProcessHost& host, Console& console, RunEnd& end) {
   AnnounceNo87(host, end);
   host.InstallSignalHandlers();
   console.Start();

@@ -1,7 +1,7 @@
 // The checks and settings made before the tool's own code runs.
 #pragma once
 
-#include "host/host.h"
+#include "host/process_host.h"
 #include "runtime/console.h"
 #include "runtime/run_end.h"
 
@@ -9,6 +9,6 @@ namespace varno1 {
 
 // Honours "NO87", installs the signal handling, notes the redirections and takes the display
 // over.
-void StartUp(host::Host& host, Console& console, RunEnd& end);
+void StartUp(host::ProcessHost& host, Console& console, RunEnd& end);
 
 }  // namespace varno1

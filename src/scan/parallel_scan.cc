@@ -1,7 +1,6 @@
 #include "scan/parallel_scan.h"
 
 #include <algorithm>
-#include <latch>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "scan/block_worker.h"
 #include "scan/kept_lines.h"
+#include "scan/event_count.h"
 #include "scan/positioned_blocks.h"
 #include "scan/scan_engine.h"
 #include "scan/tag_chain.h"
@@ -72,8 +72,10 @@ class ThreadedScan final : public WorkerStop {
   WriterWake writer_;
   TagChain tags_;
   // Workers begin once all have started: one that began at once would share the processor
-  // of the thread starting the others until the system moves one of them.
-  std::latch start_{1};
+  // of the thread starting the others until the system moves one of them. An event count, not a
+  // `std::latch`, whose wait loses wake-ups as `std::atomic::wait` does in the standard library
+  // built for Windows here: a worker would never begin.
+  EventCount start_;
   std::vector<std::unique_ptr<BlockWorker>> workers_;
   std::vector<std::thread> threads_;
   TagState tag_;  // the tag that the regions written so far leave
@@ -104,7 +106,7 @@ bool ThreadedScan::StartWorkers() {
       workers_.push_back(std::make_unique<BlockWorker>(shares, i));
       BlockWorker* worker = workers_.back().get();
       std::optional<std::thread> thread = support_.StartThread([this, worker] {
-        start_.wait();
+        start_.AwaitChangeFrom(0);
         worker->Run(plan_.workers);
       });
       if (!thread) break;
@@ -118,7 +120,7 @@ bool ThreadedScan::StartWorkers() {
   plan_.workers = static_cast<int>(workers_.size());
   if (plan_.workers > 0) tags_.SetWorkers(plan_.workers);
   for (auto& worker : workers_) worker->slots().SetWorkers(plan_.workers);
-  start_.count_down();
+  start_.MoveOn();
   if (workers_.size() >= 2) return true;
   StopWorkers();
   workers_.clear();

@@ -102,7 +102,7 @@ void WorkerSlots::Finish(uint64_t block, const BlockOutcome& outcome) {
     slot.phase = Phase::kDone;
   }
   if (EndsWorker(outcome)) {
-    writer_.Wake();
+    writer_.WorkerEnded();
   } else {
     writer_.Reached(block);
   }

@@ -5,7 +5,9 @@
 // has not yet reached it, since it has not handed over the earlier block, so the wake-up
 // comes; a worker that ends stops the sleep too. A worker that needs the writer (for a slot,
 // a kept buffer, or the scan's end) presses: the writer is woken at once, and sleeps for no
-// block ahead while any worker presses.
+// block ahead while any worker presses. Once a worker has ended, the writer sleeps for no
+// block ahead either: the workers of the blocks after its last may wait for a tag it never
+// gives, and only the writer, taking that block, stops them.
 //
 // The writer reads the event count, sets its target, tests its state under the state's lock
 // and sleeps on the count; a worker changes the state under that lock, then calls Reached or
@@ -27,10 +29,11 @@ class WriterWake {
   // --- the writer ---
   uint32_t Read() const { return events_.Read(); }
   // To sleep until the block `lag` blocks beyond `block` (a multiple of the workers) is
-  // handed over, or `block` itself while a worker presses; Wake ends the sleep in either case.
+  // handed over, or `block` itself while a worker presses or once one has ended; Wake ends the
+  // sleep in either case.
   void Target(uint64_t block, uint64_t lag) {
     target_.store(block + lag);
-    if (lag != 0 && pressing_.load() > 0) target_.store(block);
+    if (lag != 0 && (pressing_.load() > 0 || ended_.load())) target_.store(block);
   }
   void ClearTarget() { target_.store(kNoTarget); }
   void AwaitChangeFrom(uint32_t seen) { events_.AwaitChangeFrom(seen); }
@@ -47,6 +50,12 @@ class WriterWake {
   void Wake() {
     if (target_.exchange(kNoTarget) != kNoTarget) events_.MoveOn();
   }
+  // A worker took its last block: the writer is woken, and sleeps for no block ahead from now
+  // on, whether it sleeps already or not yet.
+  void WorkerEnded() {
+    ended_.store(true);
+    Wake();
+  }
   // Before a worker waits for the writer, and after.
   void StartPressing() {
     pressing_.fetch_add(1);
@@ -61,6 +70,7 @@ class WriterWake {
  private:
   std::atomic<uint64_t> target_ = kNoTarget;
   std::atomic<int> pressing_ = 0;
+  std::atomic<bool> ended_ = false;
   EventCount events_;
 };
 

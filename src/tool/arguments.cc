@@ -27,7 +27,7 @@ Arguments SplitArguments(ByteString tail) {
   return arguments;
 }
 
-void WriteBanner(Console& console, host::Host& host, const TextStorage& storage) {
+void WriteBanner(Console& console, host::ProcessHost& host, const TextStorage& storage) {
   console.WriteTextLine("");
   console.WriteText("VARNO1IN ");
   console.WriteTextLine(ReadCommandTail(host.RawCommandTail(), storage));

@@ -24,7 +24,7 @@ Arguments SplitArguments(ByteString tail);
 
 // The banner: an empty line, "VARNO1IN " and the tail, an empty line. The tail is read only
 // once "VARNO1IN " stands on the screen.
-void WriteBanner(Console& console, host::Host& host, const TextStorage& storage);
+void WriteBanner(Console& console, host::ProcessHost& host, const TextStorage& storage);
 void WriteUsage(Console& console);
 
 }  // namespace varno1

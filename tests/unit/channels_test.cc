@@ -24,6 +24,7 @@ namespace varno1 {
 namespace {
 
 using testing::ExitCodeOf;
+using testing::FakeHost;
 using testing::FaultyHost;
 using testing::FileCall;
 using testing::RunEnded;
@@ -47,7 +48,8 @@ class ChannelsTest : public ::testing::Test {
   }
 
   ScratchDir dir;
-  FaultyHost host;
+  FakeHost fake;
+  FaultyHost host{fake};
   std::unique_ptr<Runtime> runtime;
 };
 
@@ -236,16 +238,16 @@ TEST_F(ChannelsTest, ClosingAllFollowsTheOrderOfOpeningAndGoesOnPastAFailingClos
 }
 
 // A host that writes disk files from a buffer of its own size and notes each write's size.
-class WriteBlockHost : public FaultyHost {
+class WriteBlockHost : public FakeHost {
  public:
   size_t DiskWriteBlock(size_t) override { return 8192; }
   host::SysResult WriteFile(int fd, const uint8_t* b, size_t n) override {
     writes.push_back(n);
-    return FaultyHost::WriteFile(fd, b, n);
+    return FakeHost::WriteFile(fd, b, n);
   }
   host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override {
     reads.push_back(n);
-    return FaultyHost::ReadFile(fd, b, n);
+    return FakeHost::ReadFile(fd, b, n);
   }
   std::vector<size_t> writes;
   std::vector<size_t> reads;  // the sizes asked for
@@ -439,10 +441,10 @@ TEST_F(ChannelsTest, ReadsCutShortByTheBreakEndTheRunWithTheBreak) {
     dir.Write(c.file, c.bytes);
     if (std::string(c.file) == "in.txt") channels().OpenForReading("IN.TXT", 1);
     host.Fail(FileCall::kRead, host::SysResult::Interrupted().error, c.file);
-    host.stop_request = host::StopRequest::kBreak;
-    host.stdout_bytes.clear();
+    fake.stop_request = host::StopRequest::kBreak;
+    fake.stdout_bytes.clear();
     EXPECT_EQ(ExitCodeOf(c.reading), 130) << c.what;
-    EXPECT_EQ(host.stdout_bytes, "*Break*") << c.what;
+    EXPECT_EQ(fake.stdout_bytes, "*Break*") << c.what;
     EXPECT_TRUE(host.open_descriptors().empty()) << c.what;
   }
 }
@@ -486,7 +488,7 @@ TEST_P(WriteFaults, EndWithTheErrorOfTheirKind) {
     EXPECT_EQ(dir.Read("OUT.TXT"), std::string("first line\r\n").substr(0, c.taken));
   }
   if (c.error == 0) {
-    EXPECT_EQ(host.stdout_bytes, "\r\nDisk full in module VARNO1IN at address 1A3F:0010\r\n");
+    EXPECT_EQ(fake.stdout_bytes, "\r\nDisk full in module VARNO1IN at address 1A3F:0010\r\n");
   }
   if (reader >= 0) close(reader);
 }
@@ -524,7 +526,7 @@ TEST_F(ChannelsTest, FileOfSizeZeroIsMeasuredByAReadAndThenReadInOrder) {
 TEST_F(ChannelsTest, OutputThatAppearsBeforeItIsMadeIsOpenedAsTheFileThatIsThere) {
   for (bool read_only : {false, true}) {
     SCOPED_TRACE(read_only ? "read-only" : "writable");
-    FaultyHost racing;
+    FaultyHost racing(fake);
     Runtime run(racing);
     run.console.Start();
     dir.Write("OUT.TXT", "old\r\n");
@@ -559,7 +561,7 @@ TEST_F(ChannelsTest, OutputThatIsTheFileStandardOutputWritesToIsAlreadyOpen) {
   for (const char* standard_output : {"LOG.TXT", "OUT.TXT"}) {
     host::FileInfo info;
     ASSERT_TRUE(host.Status(dir.Path(standard_output), info).ok());
-    host.stdout_file = info;
+    fake.stdout_file = info;
     bool same = std::string(standard_output) == "OUT.TXT";
     EXPECT_EQ(ExitCodeOf([&] { channels().OpenForAppending("OUT.TXT", 2); }), same ? 55 : -1) << standard_output;
     channels().CloseAll();

@@ -1,6 +1,8 @@
-// A scripted host for unit tests: standard streams in memory, a display kept as a grid of
-// cells, keys from a list, and files passed through to the real system. Exit throws
-// `RunEnded`, so a test can run the tool's code up to its end and look at what it left.
+// A scripted host for unit tests: the process and terminal facets are scripted (standard
+// streams in memory, a display kept as a grid of cells, keys from a list), and the file calls
+// and thread starts go to the system's host. Its files are those of a host without drives of
+// its own, read by one thread unless a test sets more. Exit throws `RunEnded`, so a test can
+// run the tool's code up to its end and look at what it left.
 #pragma once
 
 #include <cerrno>
@@ -10,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
 #include "host/system_host.h"
+#include "unit/host_wrapper.h"
 
 namespace varno1::testing {
 
@@ -20,9 +22,9 @@ struct RunEnded {
   bool by_signal = false;  // the process would have ended by the signal of a stop request
 };
 
-class FakeHost : public host::Host {
+class FakeHost : public HostWrapper {
  public:
-  FakeHost() : files_(*system_host_) {}
+  FakeHost() : HostWrapper(host::MakeSystemHost(0, nullptr)) {}
 
   // --- what a test sets up
   std::string command_tail;
@@ -39,6 +41,7 @@ class FakeHost : public host::Host {
   std::string stdin_bytes;
   std::deque<int> keys;
   host::StopRequest stop_request = host::StopRequest::kNone;  // taken once
+  int concurrent_readers = 1;
 
   // --- what a test looks at
   std::string stdout_bytes;
@@ -53,6 +56,7 @@ class FakeHost : public host::Host {
 
   std::string Row(int row) const { return screen.at(static_cast<size_t>(row - 1)); }
 
+  // --- process and terminal: every call scripted, none reaches the system's terminal
   std::string_view RawCommandTail() override { return command_tail; }
   std::optional<std::string> GetEnvironment(const char* name) override {
     auto it = environment.find(name);
@@ -65,6 +69,7 @@ class FakeHost : public host::Host {
   bool StdinIsTerminal() override { return stdin_is_terminal; }
   bool StdoutIsTerminal() override { return stdout_is_terminal; }
   void WriteStdout(std::string_view bytes) override { stdout_bytes.append(bytes); }
+  void FlushOutput() override {}
   int ReadStdinByte() override {
     if (stdin_pos_ >= stdin_bytes.size()) return -1;
     return static_cast<unsigned char>(stdin_bytes[stdin_pos_++]);
@@ -105,8 +110,10 @@ class FakeHost : public host::Host {
     WriteStdout("\a");
   }
 
+  void QuietKeyboard() override {}
   void EnterRawMode() override { raw = true; }
   void LeaveRawMode() override { raw = false; }
+  void RestoreKeyboard() override {}
   int ReadKey(int) override {
     if (keys.empty()) return host::kKeyGone;
     int key = keys.front();
@@ -115,36 +122,28 @@ class FakeHost : public host::Host {
   }
   void FlushKeyboard() override { ++keyboard_flushes; }
 
-  host::SysResult OpenFile(const std::string& p, host::Access a) override { return files_.OpenFile(p, a); }
-  host::SysResult CreateFile(const std::string& p) override { return files_.CreateFile(p); }
-  host::SysResult ReadFile(int fd, uint8_t* b, size_t n) override { return files_.ReadFile(fd, b, n); }
-  host::SysResult WriteFile(int fd, const uint8_t* b, size_t n) override { return files_.WriteFile(fd, b, n); }
-  host::SysResult ReadFileAt(int fd, int64_t o, uint8_t* b, size_t n) override { return files_.ReadFileAt(fd, o, b, n); }
-  host::SysResult SeekFile(int fd, int64_t o, host::Whence w) override { return files_.SeekFile(fd, o, w); }
-  host::SysResult CloseFile(int fd) override { return files_.CloseFile(fd); }
-  host::SysResult RemoveFile(const std::string& p) override { return files_.RemoveFile(p); }
-  host::SysResult Status(const std::string& p, host::FileInfo& i) override { return files_.Status(p, i); }
-  host::SysResult LinkStatus(const std::string& p, host::FileInfo& i) override { return files_.LinkStatus(p, i); }
-  host::SysResult StatusOf(int fd, host::FileInfo& i) override { return files_.StatusOf(fd, i); }
+  // --- files: the system's, as a host without drives and with a write block of the disk's
   host::SysResult StandardOutputStatus(host::FileInfo& i) override {
     if (!stdout_file) return host::SysResult::Error(host::SystemError::OfThisSystem(EBADF));
     i = *stdout_file;
     return host::SysResult::Value(0);
   }
-  host::SysResult ReadLink(const std::string& p, std::string& t) override { return files_.ReadLink(p, t); }
-  bool LeadsToOpenStream(const std::string& p) override { return files_.LeadsToOpenStream(p); }
-  host::SysResult LockFile(int fd) override { return files_.LockFile(fd); }
-  host::SysResult ListDirectory(const std::string& p, std::vector<std::string>& n) override { return files_.ListDirectory(p, n); }
-  host::SysResult CurrentDirectory(std::string& p) override { return files_.CurrentDirectory(p); }
-  host::SysResult ConfigureSerial(int fd, std::string_view o) override { return files_.ConfigureSerial(fd, o); }
+  // Joined into one WriteFile, which a test host may count or fail.
+  host::SysResult WriteFileGathered(int fd, std::span<const std::string_view> pieces) override {
+    return FileHost::WriteFileGathered(fd, pieces);
+  }
+  size_t DiskWriteBlock(size_t block) override { return block; }
+  int ConcurrentReaders() override { return concurrent_readers; }
+  char CurrentDrive() override { return FileHost::CurrentDrive(); }
+  std::optional<std::string> DriveRoot(char letter) override { return FileHost::DriveRoot(letter); }
+  bool HasShareNames() override { return FileHost::HasShareNames(); }
+  host::SysResult DriveDirectory(char letter, std::string& p) override { return FileHost::DriveDirectory(letter, p); }
 
  protected:
   void ExitProcess(int code) override { throw RunEnded{code}; }
   void ExitBySignal(int code) override { throw RunEnded{code, true}; }
 
  private:
-  std::unique_ptr<host::Host> system_host_ = host::MakeSystemHost(0, nullptr);
-  host::Host& files_;
   size_t stdin_pos_ = 0;
 };
 

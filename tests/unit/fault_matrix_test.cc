@@ -3,6 +3,8 @@
 // Each run must end with the report its error maps to (and no other), exit with that number,
 // close every file it opened, leave the terminal as it found it, and leave the output file
 // holding exactly what had reached the system: its old bytes and a prefix of the new lines.
+// Each run is made twice: on a host with one reader, and on one with several, where the input
+// of several blocks is scanned on threads; the two must end alike, to the byte.
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 namespace varno1 {
 namespace {
 
+using testing::FakeHost;
 using testing::FaultyHost;
 using testing::FileCall;
 using testing::RunEnded;
@@ -134,6 +137,10 @@ enum class Output {
 
 constexpr int kLast = 0;  // the last such call of an undisturbed run
 
+// The host of the threaded runs reads with four threads: the input's three blocks go to three
+// workers.
+constexpr int kReaders = 4;
+
 struct Site {
   const char* place;
   Scenario scenario;
@@ -179,6 +186,9 @@ const Site kSites[] = {
     {"empty input: the read that finds it empty", Scenario::kEmptyInput, FileCall::kRead, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
     {"empty input: close it", Scenario::kEmptyInput, FileCall::kClose, "IN.TXT", 1, &kTransfer, Output::kAsBefore},
     {"empty input: delete it", Scenario::kEmptyInput, FileCall::kRemove, "IN.TXT", 1, &kDelete, Output::kAsBefore},
+    // Made only when the host lets several threads read: the size tells the scan how many
+    // blocks there are, and without it the scan plans for as many workers as it may have.
+    {"the scan on threads: the input's size", Scenario::kAppend, FileCall::kStatusOf, "IN.TXT", 2, &kGoesOn, Output::kAll},
 };
 
 // The input: lines of 64 bytes with CR LF, each holding the key once at an odd position, more
@@ -214,6 +224,21 @@ std::string Appended(const std::string& old, const std::string& text) {
   return result;
 }
 
+// How a run ended.
+struct Outcome {
+  int exit_code = -1;
+  std::string reports;  // what went to standard output
+  std::vector<FaultyHost::Call> calls;
+  size_t read_from_input = 0;
+  size_t written_to_output = 0;
+  bool all_closed = false;
+  bool terminal_restored = false;
+  std::optional<std::string> output;  // what OUT.TXT holds; nothing when it is not there
+  bool input_left = false;            // IN.TXT is still there
+  int threads_started = 0;
+  int reads_on_workers = 0;  // positioned reads from threads other than the test's
+};
+
 class FaultMatrix : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -227,38 +252,64 @@ class FaultMatrix : public ::testing::Test {
   }
 
   // A run on a terminal, so that the key wait and putting the terminal back are exercised.
-  struct Outcome {
-    int exit_code = -1;
-    std::string reports;  // what went to standard output
-    std::vector<FaultyHost::Call> calls;
-    size_t read_from_input = 0;
-    size_t written_to_output = 0;
-    bool all_closed = false;
-    bool terminal_restored = false;
-  };
-  Outcome Run(Scenario scenario, FaultyHost& host, const char* command_tail = "IN.TXT OUT.TXT B0A1") {
+
+  Outcome Run(Scenario scenario, FakeHost& fake, FaultyHost& host, const char* command_tail = kCommandTail) {
     Prepare(scenario);
-    host.command_tail = command_tail;
-    host.stdin_is_terminal = host.stdout_is_terminal = host.has_display = true;
+    fake.command_tail = command_tail;
+    fake.stdin_is_terminal = fake.stdout_is_terminal = fake.has_display = true;
     Outcome outcome;
     {
       Runtime runtime(host);
       outcome.exit_code = testing::RunWholeTool(runtime);
       outcome.all_closed = host.open_descriptors().empty();
     }
-    outcome.reports = host.stdout_bytes;
+    outcome.reports = fake.stdout_bytes;
     outcome.calls = host.calls();
     outcome.read_from_input = host.BytesRead("IN.TXT");
     outcome.written_to_output = host.BytesWritten("OUT.TXT");
-    outcome.terminal_restored = !host.raw && !host.display_taken;
+    outcome.terminal_restored = !fake.raw && !fake.display_taken;
+    if (dir_.Exists("OUT.TXT")) outcome.output = dir_.Read("OUT.TXT");
+    outcome.input_left = dir_.Exists("IN.TXT");
+    outcome.threads_started = host.threads_started();
+    outcome.reads_on_workers = host.reads_on_other_threads();
     return outcome;
   }
 
-  const std::vector<FaultyHost::Call>& CleanCalls(Scenario scenario) {
-    auto found = clean_calls_.find(scenario);
+  // A run on a host with `readers` readers, with the faults that `arm` sets.
+  template <class ArmFaults>
+  Outcome RunOn(int readers, Scenario scenario, ArmFaults&& arm, const char* command_tail = kCommandTail) {
+    FakeHost fake;
+    fake.concurrent_readers = readers;
+    FaultyHost host(fake);
+    arm(host);
+    return Run(scenario, fake, host, command_tail);
+  }
+  Outcome RunOn(int readers, Scenario scenario) {
+    return RunOn(readers, scenario, [](FaultyHost&) {});
+  }
+
+  const std::vector<FaultyHost::Call>& CleanCalls(Scenario scenario, int readers = 1) {
+    auto found = clean_calls_.find({scenario, readers});
     if (found != clean_calls_.end()) return found->second;
-    FaultyHost host;
-    return clean_calls_[scenario] = Run(scenario, host).calls;
+    return clean_calls_[{scenario, readers}] = RunOn(readers, scenario).calls;
+  }
+
+  // Arms the fault of the `nth` call of its kind on `file`, as the run on one thread makes it.
+  // On threads the input is read by positioned reads: a read of it fails as the reads of the
+  // same bytes do there, wherever they start at the offset where that read started.
+  void Arm(FaultyHost& host, Scenario scenario, FileCall call, const char* file, int nth, int error, bool threaded) {
+    if (!threaded || call != FileCall::kRead || std::string(file) != "IN.TXT") {
+      host.Fail(call, error, file, nth);
+      return;
+    }
+    int seen = 0;
+    for (const auto& made : CleanCalls(scenario)) {
+      if (made.call == call && made.name.find(file) != std::string::npos && ++seen == nth) {
+        host.FailReadsAt(made.offset, error, file);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no read #" << nth << " of " << file;
   }
 
   // Which call of its kind on the file `site` names, counted in an undisturbed run.
@@ -288,10 +339,48 @@ class FaultMatrix : public ::testing::Test {
     return {};
   }
 
+  static constexpr const char* kCommandTail = "IN.TXT OUT.TXT B0A1";
   ScratchDir dir_;
   std::string input_;
-  std::map<Scenario, std::vector<FaultyHost::Call>> clean_calls_;
+  std::map<std::pair<Scenario, int>, std::vector<FaultyHost::Call>> clean_calls_;
 };
+
+// An output file by its size and the last line it holds.
+std::string Described(const std::optional<std::string>& output) {
+  if (!output) return "none";
+  size_t last = output->rfind("line ", output->size() > 2 ? output->size() - 2 : 0);
+  return std::to_string(output->size()) + " bytes, ending in \"" +
+         (last == std::string::npos ? *output : output->substr(last, 9)) + "\"";
+}
+
+// The run on threads ends as the run on one thread did: the same reports and exit code, the
+// same bytes in the output, every file closed and the terminal put back.
+void ExpectTheSameEnd(const Outcome& threaded, const Outcome& one) {
+  EXPECT_EQ(threaded.exit_code, one.exit_code);
+  EXPECT_EQ(threaded.reports, one.reports);
+  EXPECT_TRUE(threaded.output == one.output) << "the output on threads: " << Described(threaded.output)
+                                             << "; on one thread: " << Described(one.output);
+  EXPECT_EQ(threaded.input_left, one.input_left);
+  EXPECT_TRUE(threaded.all_closed);
+  EXPECT_TRUE(threaded.terminal_restored);
+}
+
+// The same, and its workers ran when the run came to scan the input; none started otherwise.
+void ExpectTheSameOnThreads(const Outcome& threaded, const Outcome& one, bool scanned) {
+  ExpectTheSameEnd(threaded, one);
+  if (scanned) {
+    EXPECT_GE(threaded.threads_started, 2);
+    EXPECT_GT(threaded.reads_on_workers, 0);
+  } else {
+    EXPECT_EQ(threaded.threads_started, 0);
+  }
+}
+
+// Whether a run that ends with `output` came to scan a text of several blocks.
+bool Scanned(Scenario scenario, Output output) {
+  return scenario != Scenario::kEmptyInput &&
+         (output == Output::kAll || output == Output::kLinesRead || output == Output::kReached);
+}
 
 size_t CountReports(const std::string& out) {
   size_t count = 0;
@@ -301,24 +390,33 @@ size_t CountReports(const std::string& out) {
 
 TEST_F(FaultMatrix, UndisturbedRunsEndNormally) {
   for (Scenario scenario : {Scenario::kAppend, Scenario::kCreate, Scenario::kEmptyInput}) {
-    FaultyHost host;
-    Outcome run = Run(scenario, host);
+    Outcome run = RunOn(1, scenario);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(run.all_closed);
     EXPECT_EQ(CountReports(run.reports), 0u);
     if (scenario != Scenario::kEmptyInput) {
       EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(Output::kAll, scenario, run));
     }
+    EXPECT_EQ(run.threads_started, 0);
+    // On threads: a worker for each block of the input, none for the empty one.
+    Outcome threaded = RunOn(kReaders, scenario);
+    ExpectTheSameOnThreads(threaded, run, scenario != Scenario::kEmptyInput);
+    EXPECT_EQ(threaded.threads_started, scenario == Scenario::kEmptyInput ? 0 : 3);
   }
 }
 
+// On threads as on one thread; the positioned reads of the input there are the rows of its
+// reads in order, which fail where those reads start.
 TEST_F(FaultMatrix, EveryFileCallOfARunHasItsRows) {
-  for (Scenario scenario : {Scenario::kAppend, Scenario::kCreate, Scenario::kEmptyInput}) {
+  for (auto [scenario, readers] : {std::pair{Scenario::kAppend, 1}, {Scenario::kCreate, 1}, {Scenario::kEmptyInput, 1},
+                                   {Scenario::kAppend, kReaders}, {Scenario::kCreate, kReaders},
+                                   {Scenario::kEmptyInput, kReaders}}) {
     std::map<std::pair<FileCall, std::string>, int> seen;
-    for (const auto& call : CleanCalls(scenario)) {
+    for (const auto& call : CleanCalls(scenario, readers)) {
       // Looking at what a name leads to is not in the matrix: a look that fails makes the name
       // count as absent (or as not read-only), and the call that follows meets the real refusal.
       if (call.call == FileCall::kStatus || call.call == FileCall::kLinkStatus) continue;
+      if (call.call == FileCall::kReadAt) continue;
       std::string file = call.call == FileCall::kListDirectory ? "" : call.name.substr(call.name.rfind('/') + 1);
       int ordinal = ++seen[{call.call, file}];
       bool covered = false;
@@ -331,7 +429,7 @@ TEST_F(FaultMatrix, EveryFileCallOfARunHasItsRows) {
         covered = covered || nth == ordinal || (site.nth == 2 && ordinal > 2);
       }
       EXPECT_TRUE(covered) << "no row for call " << static_cast<int>(call.call) << " #" << ordinal << " on " << file
-                           << " in scenario " << static_cast<int>(scenario);
+                           << " in scenario " << static_cast<int>(scenario) << " with " << readers << " readers";
     }
   }
 }
@@ -341,9 +439,12 @@ TEST_F(FaultMatrix, EachCallFailingOnceEndsWithItsReport) {
     int nth = Ordinal(site);
     for (size_t e = 0; e < kSystemErrors.size(); ++e) {
       SCOPED_TRACE(std::string(site.place) + ", system error " + std::to_string(kSystemErrors[e]));
-      FaultyHost host;
-      host.Fail(site.call, kSystemErrors[e], site.file, nth);
-      Outcome run = Run(site.scenario, host);
+      auto arm = [&](bool threaded) {
+        return [&, threaded](FaultyHost& host) {
+          Arm(host, site.scenario, site.call, site.file, nth, kSystemErrors[e], threaded);
+        };
+      };
+      Outcome run = RunOn(1, site.scenario, arm(false));
       int error = (*site.errors)[e];
       ASSERT_EQ(run.exit_code, error);
       EXPECT_EQ(CountReports(run.reports), error == 0 ? 0u : 1u);
@@ -365,6 +466,8 @@ TEST_F(FaultMatrix, EachCallFailingOnceEndsWithItsReport) {
       if (empty_input) {
         EXPECT_EQ(dir_.Exists("IN.TXT"), error != 0);
       }
+      SCOPED_TRACE("on threads");
+      ExpectTheSameOnThreads(RunOn(kReaders, site.scenario, arm(true)), run, Scanned(site.scenario, output));
     }
   }
 }
@@ -385,14 +488,15 @@ TEST_F(FaultMatrix, ShortWritesKeepWhatTheSystemTook) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
     Site site{c.place, Scenario::kAppend, FileCall::kWrite, "OUT.TXT", c.nth, &kWrite, Output::kReached};
-    FaultyHost host;
-    host.ShortWrite(c.taken, "OUT.TXT", Ordinal(site));
-    Outcome run = Run(Scenario::kAppend, host);
+    auto arm = [&](FaultyHost& host) { host.ShortWrite(c.taken, "OUT.TXT", Ordinal(site)); };
+    Outcome run = RunOn(1, Scenario::kAppend, arm);
     EXPECT_EQ(run.exit_code, kDiskFull);
     EXPECT_EQ(CountReports(run.reports), 1u);
     EXPECT_TRUE(run.all_closed);
     EXPECT_TRUE(run.terminal_restored);
     EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(Output::kReached, Scenario::kAppend, run));
+    SCOPED_TRACE("on threads");
+    ExpectTheSameOnThreads(RunOn(kReaders, Scenario::kAppend, arm), run, true);
   }
 }
 
@@ -420,21 +524,26 @@ TEST_F(FaultMatrix, AFailingCloseAtTheEndReportsOnceMore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
-    FaultyHost host;
-    host.Fail(c.first_call, c.first_error, c.first_file);
-    host.Fail(FileCall::kClose, c.closing_error, c.closing_file);
-    Outcome run = Run(Scenario::kAppend, host);
+    auto arm = [&](bool threaded) {
+      return [&, threaded](FaultyHost& host) {
+        Arm(host, Scenario::kAppend, c.first_call, c.first_file, 1, c.first_error, threaded);
+        host.Fail(FileCall::kClose, c.closing_error, c.closing_file);
+      };
+    };
+    Outcome run = RunOn(1, Scenario::kAppend, arm(false));
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(CountReports(run.reports), 2u);
     EXPECT_TRUE(run.all_closed);
     EXPECT_TRUE(run.terminal_restored);
     EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(c.output, Scenario::kAppend, run));
+    SCOPED_TRACE("on threads");
+    ExpectTheSameOnThreads(RunOn(kReaders, Scenario::kAppend, arm(true)), run, Scanned(Scenario::kAppend, c.output));
   }
 }
 
 // Standard output that takes nothing (a closed pipe, a full disk): the tool does not examine
 // what becomes of the bytes it writes there.
-class MuteHost : public FaultyHost {
+class MuteHost : public FakeHost {
  public:
   void WriteStdout(std::string_view) override {}
 };
@@ -457,8 +566,13 @@ TEST_F(FaultMatrix, TerminalFaultsEndAsTheyMust) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
-    std::unique_ptr<FaultyHost> host = c.mute ? std::make_unique<MuteHost>() : std::make_unique<FaultyHost>();
-    Outcome run = Run(Scenario::kAppend, *host, c.command_tail);
+    auto run_on = [&](int readers) {
+      std::unique_ptr<FakeHost> fake = c.mute ? std::make_unique<MuteHost>() : std::make_unique<FakeHost>();
+      fake->concurrent_readers = readers;
+      FaultyHost host(*fake);
+      return Run(Scenario::kAppend, *fake, host, c.command_tail);
+    };
+    Outcome run = run_on(1);
     EXPECT_EQ(run.exit_code, c.exit_code);
     if (!c.mute) {
       EXPECT_EQ(CountReports(run.reports), c.exit_code == 0 ? 0u : 1u);
@@ -466,6 +580,36 @@ TEST_F(FaultMatrix, TerminalFaultsEndAsTheyMust) {
     EXPECT_TRUE(run.all_closed);
     EXPECT_TRUE(run.terminal_restored);
     EXPECT_EQ(dir_.Read("OUT.TXT"), ExpectedOutput(c.output, Scenario::kAppend, run));
+    SCOPED_TRACE("on threads");
+    ExpectTheSameOnThreads(run_on(kReaders), run, c.output == Output::kAll);
+  }
+}
+
+// A system without room for every worker: from the `refused`-th thread start on, none starts.
+// The scan goes on with the workers that did, or in order on the calling thread when fewer
+// than two did, and ends as on one thread, with every block readable or with the second one
+// unreadable.
+TEST_F(FaultMatrix, ThreadsThatCannotStartLeaveTheScanToFewer) {
+  for (bool unreadable : {false, true}) {
+    auto arm_read = [&](bool threaded) {
+      return [&, threaded](FaultyHost& host) {
+        if (unreadable) Arm(host, Scenario::kAppend, FileCall::kRead, "IN.TXT", 2, kHardwareFault, threaded);
+      };
+    };
+    Outcome one = RunOn(1, Scenario::kAppend, arm_read(false));
+    EXPECT_EQ(one.exit_code, unreadable ? kDeviceIoError : 0);
+    for (int refused : {1, 2, 3}) {
+      SCOPED_TRACE("threads refused from start " + std::to_string(refused) + (unreadable ? ", a block unreadable" : ""));
+      Outcome threaded = RunOn(kReaders, Scenario::kAppend, [&](FaultyHost& host) {
+        arm_read(true)(host);
+        host.RefuseThreadsFrom(refused);
+      });
+      EXPECT_EQ(threaded.threads_started, refused - 1);
+      if (refused > 2) {
+        EXPECT_GT(threaded.reads_on_workers, 0);
+      }
+      ExpectTheSameEnd(threaded, one);
+    }
   }
 }
 
@@ -485,9 +629,10 @@ TEST_F(FaultMatrix, UnreadableListingsEndTheRunOrTakeTheNameAsWritten) {
       std::remove(dir_.Path("OUT.TXT").c_str());
       dir_.Write("in.txt", input_);
       dir_.Write("out.txt", kOldOutput);
-      FaultyHost host;
+      FakeHost fake;
+      FaultyHost host(fake);
       host.Fail(FileCall::kListDirectory, error, "", nth);
-      int exit_code = testing::RunWholeTool(host, "IN.TXT OUT.TXT B0A1");
+      int exit_code = testing::RunWholeTool(host, fake, "IN.TXT OUT.TXT B0A1");
       EXPECT_TRUE(host.open_descriptors().empty());
       if (nth == 1) {
         EXPECT_EQ(exit_code, 0);

@@ -14,6 +14,7 @@
 namespace varno1 {
 namespace {
 
+using testing::FakeHost;
 using testing::FaultyHost;
 using testing::FileCall;
 using testing::RunEnded;
@@ -36,7 +37,8 @@ struct FaultCase {
 class FileStepFaults : public ::testing::TestWithParam<FaultCase> {
  protected:
   ScratchDir dir;
-  FaultyHost host;
+  FakeHost fake;
+  FaultyHost host{fake};
 };
 
 TEST_P(FileStepFaults, EndWithTheirReportAndCloseEverything) {
@@ -44,10 +46,10 @@ TEST_P(FileStepFaults, EndWithTheirReportAndCloseEverything) {
   dir.Write("IN.TXT", "AB\r\n");
   if (c.output_exists) dir.Write("OUT.TXT", "old\r\n");
   host.Fail(c.call, c.error, c.path, c.nth);
-  EXPECT_EQ(RunWholeTool(host, "IN.TXT OUT.TXT 4E00"), c.exit_code);
+  EXPECT_EQ(RunWholeTool(host, fake, "IN.TXT OUT.TXT 4E00"), c.exit_code);
   std::string report = std::string("\r\n") + c.message + " in module VARNO1IN at address 1A3F:" + c.offset + "\r\n";
   std::string progress = c.scanned ? "Processing... patience\r\n" : "";
-  EXPECT_EQ(host.stdout_bytes, "\r\nVARNO1IN IN.TXT OUT.TXT 4E00\r\n\r\n" + progress + report);
+  EXPECT_EQ(fake.stdout_bytes, "\r\nVARNO1IN IN.TXT OUT.TXT 4E00\r\n\r\n" + progress + report);
   EXPECT_TRUE(host.open_descriptors().empty());
   EXPECT_EQ(dir.Read("IN.TXT"), "AB\r\n");
   if (c.output_exists) {
@@ -83,7 +85,7 @@ TEST_F(FileStepFaults, OutputThatOpensForWritingOnlyIsRefusedAndClosed) {
   dir.Write("IN.TXT", "AB\r\n");
   dir.Write("OUT.TXT", "old\r\n");
   host.Fail(FileCall::kOpen, EACCES, "OUT.TXT");
-  EXPECT_EQ(RunWholeTool(host, "IN.TXT OUT.TXT 4E00"), 75);
+  EXPECT_EQ(RunWholeTool(host, fake, "IN.TXT OUT.TXT 4E00"), 75);
   EXPECT_TRUE(host.open_descriptors().empty());
   EXPECT_EQ(dir.Read("OUT.TXT"), "old\r\n");
 }
@@ -94,7 +96,7 @@ TEST_F(FileStepFaults, EmptyInputReplacedBeforeItsDeletionIsNotDeleted) {
   // Closing the input is the moment to put another file in its place.
   class Swapping : public FaultyHost {
    public:
-    explicit Swapping(ScratchDir& d) : dir(d) {}
+    Swapping(FakeHost& fake, ScratchDir& d) : FaultyHost(fake), dir(d) {}
     host::SysResult CloseFile(int fd) override {
       host::SysResult closed = FaultyHost::CloseFile(fd);
       dir.Write("IN.NEW", "precious");
@@ -102,8 +104,8 @@ TEST_F(FileStepFaults, EmptyInputReplacedBeforeItsDeletionIsNotDeleted) {
       return closed;
     }
     ScratchDir& dir;
-  } swapping(dir);
-  EXPECT_EQ(testing::RunWholeTool(swapping, "IN.TXT OUT.TXT 4E00"), 53);
+  } swapping(fake, dir);
+  EXPECT_EQ(testing::RunWholeTool(swapping, fake, "IN.TXT OUT.TXT 4E00"), 53);
   EXPECT_EQ(dir.Read("IN.TXT"), "precious");
 }
 

@@ -33,10 +33,18 @@ int ExitCodeOf(Body&& body) {
 inline int RunWholeTool(Runtime& runtime) { return ExitCodeOf([&] { RunVarno1(runtime); }); }
 
 // The same on a runtime of its own on `host`.
-inline int RunWholeTool(FakeHost& host, const std::string& command_tail) {
-  host.command_tail = command_tail;
+inline int RunWholeTool(host::Host& host) {
   Runtime runtime(host);
   return RunWholeTool(runtime);
+}
+
+// The same with `command_tail` on the command line of `fake`, which `host` is or wraps.
+inline int RunWholeTool(host::Host& host, FakeHost& fake, const std::string& command_tail) {
+  fake.command_tail = command_tail;
+  return RunWholeTool(host);
+}
+inline int RunWholeTool(FakeHost& host, const std::string& command_tail) {
+  return RunWholeTool(host, host, command_tail);
 }
 
 }  // namespace varno1::testing
