@@ -135,19 +135,12 @@ int Win32Host::ReadKey(int timeout_ms) {
   return console_.ReadKey(timeout_ms, stops_.wake());
 }
 
-// Under Wine, work split over threads on two processors was seen to stall at its
-// start (the tool's scan and the companion's check alike), never on one processor or on four
-// and more: until that is understood, Windows splits work only from four processors on.
-constexpr int kFewestProcessorsToShare = 4;
-
-// One reader for each processor the process may run on, or one alone below the fewest that
-// work is shared among.
+// One reader for each processor the process may run on.
 int UsableProcessors() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
   if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 1;
-  int usable = std::popcount(static_cast<uint64_t>(process));
-  return usable < kFewestProcessorsToShare ? 1 : usable;
+  return std::popcount(static_cast<uint64_t>(process));
 }
 
 int Win32Host::ConcurrentReaders() { return UsableProcessors(); }
