@@ -1,6 +1,7 @@
-// Reading text in a double-byte encoding from a line's first byte: a byte below 0x80 is a
-// character of one byte; a byte that starts a valid pair with the byte after it makes a
-// character of two; any other byte is an invalid byte, which counts as a character of one.
+// Which byte pairs a double-byte encoding reads as a character, the table that the reading of
+// kit/piece_reading.h follows: from a line's first byte, a byte below 0x80 is a character of
+// one byte; a byte that starts a valid pair with the byte after it makes a character of two;
+// any other byte is an invalid byte, which counts as a character of one.
 #pragma once
 
 #include <array>

@@ -57,7 +57,7 @@ PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings],
 
 struct DoubleByteRead {
   size_t invalid = 0;
-  size_t stop = 0;       // the end, or the last byte when it is 0x80 or above (see ReadCharacters)
+  size_t stop = 0;       // the end, or the last byte when it is 0x80 or above (the caller joins it with the next piece)
   bool shifted = false;  // the chosen encoding only: a pair at an odd offset in the line
 };
 

@@ -49,7 +49,8 @@ class OpenChannels {
   Records::const_iterator end() const { return records_.end(); }
 
   // A failure while the channel's file is being opened, positioned, written or closed: the
-  // channel counts as closed when the error is raised.
+  // channel counts as closed when the error is raised, and its record is freed. Readers and
+  // writers hold the record itself: this is safe only because the raise never returns.
   [[noreturn]] void RaiseClosing(ChannelRecord& record, int error);
   // A refusal of `operation` by the system, as its number for the channel's kind of file; a
   // critical condition met while positioning closes the channel.

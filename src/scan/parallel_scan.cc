@@ -72,9 +72,8 @@ class ThreadedScan final : public WorkerStop {
   WriterWake writer_;
   TagChain tags_;
   // Workers begin once all have started: one that began at once would share the processor
-  // of the thread starting the others until the system moves one of them. An event count, not a
-  // `std::latch`, whose wait loses wake-ups as `std::atomic::wait` does in the standard library
-  // built for Windows here: a worker would never begin.
+  // of the thread starting the others until the system moves one of them. An event count, not
+  // a `std::latch`, which sleeps as `std::atomic::wait` does (see event_count.h).
   EventCount start_;
   std::vector<std::unique_ptr<BlockWorker>> workers_;
   std::vector<std::thread> threads_;
