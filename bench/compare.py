@@ -1167,6 +1167,11 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   MB than 512 MB with the rare key; steps from 32 to 64 MB and from 256 to 512 MB, tried
   instead, were noisier. The tool is linked statically (CMake's `VARNO1_STATIC`, on by
   default): linked dynamically it took well over twice as long to start.
+- The scan's layer is compiled with its loops aligned at 32 bytes (`-falign-loops=32`): without
+  it, where the linker placed the scan's inner loops moved one thread's time by 3 % on the
+  verse corpus with the same count of instructions (callgrind: 78.6 million on 32 MB either
+  way). 2027-01-03, 512 MB, `taskset -c 5`, 10 alternating rounds, medians: rare key 77.0 ms
+  unaligned, 74.7 aligned, 74.9 for a9fe7d9; absent key 72.9, 70.8 and 70.0 ms.
 
 ## One run
 
