@@ -80,16 +80,18 @@ void Run(const Scenario& s) {
   Scratch().Write("IN.TXT", s.input);
   if (s.output_exists) Scratch().Write("OUT.TXT", s.old_output);
 
+  testing::FakeHost fake;
   class Host : public testing::FaultyHost {
    public:
+    using FaultyHost::FaultyHost;
     size_t piece = 0;
     host::SysResult ReadFile(int fd, uint8_t* buffer, size_t size) override {
       return FaultyHost::ReadFile(fd, buffer, piece == 0 ? size : std::min(size, piece));
     }
-  } host;
+  } host{fake};
   host.piece = s.piece;
-  if (s.typed_key) host.stdin_bytes = s.key + "\r";
-  int exit_code = testing::RunWholeTool(host, CommandTail(s));
+  if (s.typed_key) fake.stdin_bytes = s.key + "\r";
+  int exit_code = testing::RunWholeTool(host, fake, CommandTail(s));
   FUZZ_CHECK(host.open_descriptors().empty());
 
   if (s.input.empty()) {
