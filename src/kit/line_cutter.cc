@@ -69,6 +69,7 @@ void LineCutter::Feed(std::string_view block) {
       pending_cr_ = true;
     }
   }
+  sink_.EndBlock();
   Hold();  // the block's bytes are gone after this call
 }
 
@@ -79,6 +80,7 @@ void LineCutter::Finish() {
   } else if (in_line_) {
     End(LineEnd::kNone);
   }
+  sink_.EndBlock();
 }
 
 void LineCutter::Append(const char* bytes, size_t size) {
@@ -109,7 +111,7 @@ void LineCutter::Hold() {
 }
 
 void LineCutter::Flush(bool ends_line) {
-  sink_.Piece(std::string_view(piece_, piece_size_), ends_line);
+  sink_.Piece(std::string_view(piece_, piece_size_), ends_line, piece_ != held_.get());
   piece_ = held_.get();
   piece_size_ = 0;
 }

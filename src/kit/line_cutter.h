@@ -28,9 +28,13 @@ struct LineFacts {
 class LineSink {
  public:
   // `ends_line`: the line's last piece; EndLine follows. A line whose length is a multiple of
-  // the piece size may end after a piece that was not known to be its last.
-  virtual void Piece(std::string_view content, bool ends_line) = 0;
+  // the piece size may end after a piece that was not known to be its last. `in_block`: the
+  // piece lies in the block being fed, where it stays until EndBlock; a copied piece is gone
+  // once EndLine returns.
+  virtual void Piece(std::string_view content, bool ends_line, bool in_block) = 0;
   virtual void EndLine(const LineFacts& facts) = 0;
+  // The block's bytes are gone after this call; also called once the text has ended.
+  virtual void EndBlock() = 0;
 
  protected:
   ~LineSink() = default;

@@ -4,6 +4,7 @@
 // set, so this header calls no function that it does not define itself.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,7 @@ struct ChunkBits {
   uint64_t high;                          // 0x80 and above
   uint64_t pairs[kDoubleByteReadings];    // a pair in the encoding's ranges starts here
   uint64_t keys;                          // the key's two bytes start here
+  uint64_t trailing;                      // the byte after this one may be a pair's trail
   uint64_t trail;                         // UTF-8: 80 to BF
   uint64_t lead2, lead3, lead4;           // UTF-8: leads whose second byte fits them
 };
@@ -60,6 +62,7 @@ inline ChunkBits Classify(const unsigned char* p, const PieceReader& c, size_t r
       for (int i = 1; i < PairRanges::kTrailRanges; ++i) trail = Lanes::Or(trail, InRows<Lanes>(next, c, trails + 2 * i));
       put(bits.pairs[e], Lanes::And(lead, trail));
     }
+    put(bits.trailing, InRows<Lanes>(next, c, PieceReader::kTrailingRows));
     if constexpr (kKey) {
       put(bits.keys, Lanes::And(Lanes::Equal(v, Lanes::Load(c.rows[PieceReader::kKeyRows])),
                                 Lanes::Equal(next, Lanes::Load(c.rows[PieceReader::kKeyRows + 1]))));
@@ -89,6 +92,7 @@ inline ChunkBits ClassifyLast(const unsigned char* p, size_t size, const PieceRe
   bits.high &= there;
   for (uint64_t& pairs : bits.pairs) pairs &= pair_there;
   bits.keys &= pair_there;
+  bits.trailing &= pair_there;
   bits.trail &= there;
   bits.lead2 &= there;
   bits.lead3 &= there;
@@ -101,99 +105,60 @@ inline ChunkBits ClassifyLast(const unsigned char* p, size_t size, const PieceRe
 static inline size_t LowestBit(uint64_t mask) { return static_cast<size_t>(__builtin_ctzll(mask)); }
 static inline size_t Ones(uint64_t mask) { return static_cast<size_t>(__builtin_popcountll(mask)); }
 
-// One double-byte reading through the chunk at c0; `at` is its next character start.
-template <class Lanes>
-struct Walk {
-  const uint64_t* validity;
-  bool noting;   // shifted pairs and key characters
-  bool keyed;    // noting, with a key of two bytes
-  unsigned key_lead, key_trail;
-  size_t at;
-  DoubleByteRead read;
-  bool done = false;
+// Of the pairs that the encoding reads as a character wherever they stand, those that a
+// reading from the chunk's first byte takes: in each run of such pairs, the first and every
+// second one after it. The byte after a pair's lead is its trail; the byte after any other
+// character starts one, so a run's first pair starts a character. A run's first bit plus the
+// run carries through it: the runs that start at an even bit are the ones it clears.
+static inline uint64_t TakenPairs(uint64_t pairs) {
+  uint64_t run_starts = pairs & ~(pairs << 1);
+  uint64_t even_runs = pairs & ~(pairs + (run_starts & kEvenBits));
+  return (even_runs & kEvenBits) | (pairs & ~even_runs & ~kEvenBits);
+}
 
-  bool Valid(unsigned lead, unsigned trail) const {
-    unsigned pair = lead << 8 | trail;
-    return (validity[pair >> 6] >> (pair & 63) & 1) != 0;
-  }
+// Of `doubtful` (leads outside the ranges with a byte after them that may be a trail), the
+// pairs that the table does not read as a character. A chunk seldom has more than two: those
+// are looked up without a branch on how many there are.
+static inline uint64_t InvalidPairs(const uint64_t* validity, const unsigned char* chunk, uint64_t doubtful) {
+  uint64_t invalid = 0;
+  auto look_up_lowest = [&] {
+    size_t at = LowestBit(doubtful | uint64_t{1} << 63);  // bit 63 when none: its result is dropped
+    unsigned pair = static_cast<unsigned>(chunk[at]) << 8 | chunk[at + 1];
+    invalid |= (~validity[pair >> 6] >> (pair & 63) & 1) << at & doubtful;
+    doubtful &= doubtful - 1;
+  };
+  look_up_lowest();
+  look_up_lowest();
+  while (doubtful != 0) look_up_lowest();
+  return invalid;
+}
 
-  void NotePairs(uint64_t run, uint64_t keys, size_t c0, size_t offset, size_t* characters, size_t& found) {
-    read.shifted |= ((offset + at) & 1) != 0;
-    if (!keyed) return;
-    for (uint64_t hits = keys & run; hits != 0; hits &= hits - 1) characters[found++] = c0 + LowestBit(hits);
+// The pairs a reading from the chunk's first byte takes. Those outside the ranges are first
+// taken for valid, and only the ones taken are looked up: a pair that is not taken is a
+// trail, whatever its bytes. An invalid one is dropped and the chunk read again, until every
+// pair taken is known valid (this stops, as each round drops a pair for good).
+static inline uint64_t ReadPairs(const uint64_t* validity, const unsigned char* chunk, uint64_t pairs,
+                                 uint64_t outside) {
+  uint64_t looked_up = 0;
+  for (;;) {
+    uint64_t taken = TakenPairs(pairs);
+    uint64_t doubtful = taken & outside & ~looked_up;
+    uint64_t invalid = doubtful != 0 ? InvalidPairs(validity, chunk, doubtful) : 0;
+    if (invalid == 0) return taken;
+    looked_up |= doubtful;
+    pairs &= ~invalid;
   }
-
-  // The chunk at c0 as the reading enters it: when every character start from there to the
-  // chunk's end or the piece's is a pair in the ranges, the reading passes it at once.
-  void Enter(const ChunkBits& bits, int e, const unsigned char* bytes, size_t size, size_t c0,
-             size_t offset, size_t* characters, size_t& found) {
-    size_t rel = at - c0;
-    if (!done && rel < 2) {
-      uint64_t aligned = kEvenBits << rel;
-      uint64_t there = size - c0 >= kChunk ? ~uint64_t{0} : (uint64_t{1} << (size - c0)) - 1;
-      if ((aligned & there & ~bits.pairs[e]) == 0) {
-        if (noting) NotePairs(aligned & there, bits.keys, c0, offset, characters, found);
-        at = c0 + kChunk + rel;
-        return;
-      }
-    }
-    Through(bits, e, bytes, size, c0, offset, characters, found);
-  }
-
-  // A pair outside the ranges is looked up in the table: a valid one keeps the alignment, and
-  // the run of pairs goes on through it.
-  void Through(const ChunkBits& bits, int e, const unsigned char* bytes, size_t size, size_t c0,
-               size_t offset, size_t* characters, size_t& found) {
-    while (!done && at < c0 + kChunk) {
-      if (at >= size) {
-        done = true;
-        read.stop = size;
-        return;
-      }
-      size_t rel = at - c0;
-      uint64_t aligned = (kEvenBits << (rel & 1)) & (~uint64_t{0} << rel);
-      uint64_t fail = aligned & ~bits.pairs[e];
-      size_t f = 0;
-      for (; fail != 0; fail &= fail - 1) {
-        f = c0 + LowestBit(fail);
-        if (f + 1 >= size || bytes[f] < 0x80 || !Valid(bytes[f], bytes[f + 1])) break;
-      }
-      uint64_t run = fail != 0 ? aligned & ((fail & (~fail + 1)) - 1) : aligned;
-      if (run != 0 && noting) NotePairs(run, bits.keys, c0, offset, characters, found);
-      if (fail == 0) {
-        at = c0 + kChunk + (rel & 1);
-        return;
-      }
-      if (f >= size) {
-        at = f;
-        continue;
-      }
-      if (bytes[f] < 0x80) {
-        uint64_t later = bits.high & (~uint64_t{0} << (f - c0));
-        at = later != 0 ? c0 + LowestBit(later) : c0 + kChunk;
-      } else if (f + 1 == size) {
-        done = true;
-        read.stop = f;
-        return;
-      } else {
-        ++read.invalid;
-        at = f + 1;
-      }
-    }
-  }
-};
+}
 
 template <class Lanes, bool kKey>
 inline PieceRead Pass(const PieceReader& reader, const PieceBytes& piece, size_t* characters) {
   const unsigned char* bytes = piece.bytes;
   size_t size = piece.size;
   PieceRead result;
-  Walk<Lanes> walks[kDoubleByteReadings];
-  for (int e = 0; e < kDoubleByteReadings; ++e) {
-    bool noting = e == reader.chosen;
-    walks[e] = Walk<Lanes>{reader.validity[e], noting, noting && kKey, static_cast<unsigned>(reader.key_lead),
-                    static_cast<unsigned>(reader.key_trail), piece.start[e], {}, false};
-  }
+  // Per reading: 1 when the chunk's first byte is the trail of a pair begun before it.
+  uint64_t trail_first[kDoubleByteReadings];
+  for (int e = 0; e < kDoubleByteReadings; ++e) trail_first[e] = piece.start[e];
+  uint64_t shifting = 0;  // the chosen reading's pairs at odd offsets in the line
   auto classify = [&](size_t c0) {
     return size - c0 > kChunk ? Classify<Lanes, kKey>(bytes + c0, reader)
                               : ClassifyLast<Lanes, kKey>(bytes + c0, size - c0, reader);
@@ -205,8 +170,32 @@ inline PieceRead Pass(const PieceReader& reader, const PieceBytes& piece, size_t
   for (size_t c0 = 0; c0 < size; c0 += kChunk) {
     bool last = size - c0 <= kChunk;
     ChunkBits next = last ? ChunkBits{} : classify(c0 + kChunk);
+    uint64_t there = last ? (uint64_t{1} << (size - c0 - 1) << 1) - 1 : ~uint64_t{0};
+    uint64_t odd_offsets = ((piece.offset + c0) & 1) != 0 ? kEvenBits : ~kEvenBits;
     for (int e = 0; e < kDoubleByteReadings; ++e) {
-      walks[e].Enter(bits, e, bytes, size, c0, piece.offset, characters, found);
+      // Most chunks of a text in the encoding hold pairs in the ranges at every second byte.
+      uint64_t aligned = (kEvenBits << trail_first[e]) & there;
+      uint64_t taken = aligned;
+      if ((aligned & ~bits.pairs[e]) != 0) {
+        uint64_t outside = bits.high & bits.trailing & ~bits.pairs[e] & ~trail_first[e];
+        taken = ReadPairs(reader.validity[e], bytes + c0, (bits.pairs[e] & ~trail_first[e]) | outside, outside);
+      }
+      uint64_t starts = ~(taken << 1 | trail_first[e]) & there;
+      result.double_byte[e].invalid += Ones(starts & bits.high & ~taken);
+      trail_first[e] = taken >> 63;
+      if (last && (starts & bits.high & ~taken) >> (size - c0 - 1) != 0) {
+        // The last byte waits for the next piece.
+        --result.double_byte[e].invalid;
+        result.double_byte[e].stop = size - 1;
+      } else if (last) {
+        result.double_byte[e].stop = size;
+      }
+      if (e == reader.chosen) {
+        shifting |= taken & odd_offsets;
+        if constexpr (kKey) {
+          for (uint64_t hits = taken & bits.keys; hits != 0; hits &= hits - 1) characters[found++] = c0 + LowestBit(hits);
+        }
+      }
     }
     if (c0 < piece.utf8_count) {
       uint64_t counted = piece.utf8_count - c0 >= kChunk ? ~uint64_t{0} : (uint64_t{1} << (piece.utf8_count - c0)) - 1;
@@ -219,20 +208,98 @@ inline PieceRead Pass(const PieceReader& reader, const PieceBytes& piece, size_t
     keys |= bits.keys;
     bits = next;
   }
-  for (int e = 0; e < kDoubleByteReadings; ++e) {
-    if (!walks[e].done) walks[e].read.stop = size;
-    result.double_byte[e] = walks[e].read;
-  }
+  result.double_byte[reader.chosen].shifted = shifting != 0;
   result.utf8_covered = covered;
   result.characters = found;
   result.key_seen = keys != 0;
   return result;
 }
 
+// The bits from `from` up to `to`, at most 64.
+static inline uint64_t BitsBetween(size_t from, size_t to) {
+  uint64_t below_to = to >= kChunk ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+  return below_to & (~uint64_t{0} << from);
+}
+
+// The readings of whole lines at once, each chunk read through whatever lines it holds: the
+// bytes between two lines start characters in every reading and continue none (see
+// ReadLines), so that each reading goes on from one line into the next as if it started
+// there.
+template <class Lanes, bool kKey>
+inline void LinesPass(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
+                      size_t count, LineRead* reads, size_t* characters) {
+  if (count == 0) return;
+  size_t begin = lines[0].start;
+  size_t end = lines[count - 1].start + lines[count - 1].size;
+  uint64_t trail_first[kDoubleByteReadings] = {};
+  size_t line = 0;
+  LineRead read;
+  size_t found = 0;
+  size_t line_found = 0;  // the characters found before the line under way
+  ChunkBits bits = Classify<Lanes, kKey>(bytes + begin, reader);
+  for (size_t c0 = begin; line < count; c0 += kChunk) {
+    ChunkBits next = c0 + kChunk < end ? Classify<Lanes, kKey>(bytes + c0 + kChunk, reader) : ChunkBits{};
+    uint64_t bad[kDoubleByteReadings];
+    uint64_t chosen_taken = 0;
+    for (int e = 0; e < kDoubleByteReadings; ++e) {
+      uint64_t aligned = kEvenBits << trail_first[e];
+      uint64_t taken = aligned;
+      if ((aligned & ~bits.pairs[e]) != 0) {
+        uint64_t outside = bits.high & bits.trailing & ~bits.pairs[e] & ~trail_first[e];
+        taken = ReadPairs(reader.validity[e], bytes + c0, (bits.pairs[e] & ~trail_first[e]) | outside, outside);
+      }
+      bad[e] = ~(taken << 1 | trail_first[e]) & bits.high & ~taken;
+      trail_first[e] = taken >> 63;
+      if (e == reader.chosen) chosen_taken = taken;
+    }
+    uint64_t t1 = bits.trail >> 1 | next.trail << 63;
+    uint64_t t2 = bits.trail >> 2 | next.trail << 62;
+    uint64_t t3 = bits.trail >> 3 | next.trail << 61;
+    uint64_t two = bits.lead2 & t1, three = bits.lead3 & t1 & t2, four = bits.lead4 & t1 & t2 & t3;
+    // The chunk's part of each line in it, up to the first line that goes on past it.
+    while (line < count && lines[line].start < c0 + kChunk) {
+      const LineSpan& span = lines[line];
+      size_t line_end = span.start + span.size;
+      size_t from = span.start > c0 ? span.start - c0 : 0;
+      size_t to = std::min(line_end - c0, kChunk);
+      uint64_t part = BitsBetween(from, to);
+      for (int e = 0; e < kDoubleByteReadings; ++e) read.invalid[e] += Ones(bad[e] & part);
+      read.utf8_covered += Ones(~bits.high & part) + 2 * Ones(two & part) + 3 * Ones(three & part) +
+                           4 * Ones(four & part);
+      uint64_t odd_offsets = ((c0 - span.start) & 1) != 0 ? kEvenBits : ~kEvenBits;
+      read.shifted |= (chosen_taken & odd_offsets & part) != 0;
+      if constexpr (kKey) {
+        // A pair at the line's last byte would take its trail from the line end.
+        uint64_t pair_part = line_end - c0 <= kChunk ? BitsBetween(from, to - 1) : part;
+        read.key_seen |= (bits.keys & pair_part) != 0;
+        for (uint64_t hits = chosen_taken & bits.keys & part; hits != 0; hits &= hits - 1) {
+          characters[found++] = c0 + LowestBit(hits) - span.start;
+        }
+      }
+      if (line_end - c0 > kChunk) break;
+      read.characters = found - line_found;
+      line_found = found;
+      reads[line++] = read;
+      read = LineRead{};
+    }
+    bits = next;
+  }
+}
+
 template <class Lanes>
 inline PieceRead PassFor(const PieceReader& reader, const PieceBytes& piece, size_t* characters) {
   return reader.key_lead >= 0 ? Pass<Lanes, true>(reader, piece, characters)
                               : Pass<Lanes, false>(reader, piece, characters);
+}
+
+template <class Lanes>
+inline void LinesPassFor(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
+                         size_t count, LineRead* reads, size_t* characters) {
+  if (reader.key_lead >= 0) {
+    LinesPass<Lanes, true>(reader, bytes, lines, count, reads, characters);
+  } else {
+    LinesPass<Lanes, false>(reader, bytes, lines, count, reads, characters);
+  }
 }
 
 }  // namespace varno1::kit::piece_pass

@@ -6,6 +6,7 @@
 
 #include "kit/byte_lanes.h"
 #include "kit/piece_pass.h"
+#include "text/line_ends.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +16,8 @@ namespace varno1::kit {
 
 #if defined(VARNO1_KIT_AVX2)
 PieceRead ReadPieceAvx2(const PieceReader& reader, const PieceBytes& piece, size_t* characters);
+void ReadLinesAvx2(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
+                   LineRead* reads, size_t* characters);
 #endif
 
 namespace {
@@ -92,6 +95,28 @@ Candidate WithTrails(const PairValidity& validity, unsigned char low0, unsigned 
   return candidate;
 }
 
+// The lowest byte that follows a lead from 0x80 up in a pair of either encoding.
+unsigned char LowestTrail(const PairValidity (&validity)[kDoubleByteReadings]) {
+  unsigned lowest = 0xFF;
+  for (const PairValidity& pairs : validity) {
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      for (unsigned trail = 0; trail < lowest; ++trail) {
+        if (pairs.Valid(lead, trail)) lowest = trail;
+      }
+    }
+  }
+  return static_cast<unsigned char>(lowest);
+}
+
+[[maybe_unused]] bool HasAvx2() {
+#if defined(VARNO1_KIT_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 PairRanges WidestPairRanges(const PairValidity& validity) {
@@ -107,7 +132,7 @@ PairRanges WidestPairRanges(const PairValidity& validity) {
 
 PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings], int chosen,
                             const unsigned char* key) {
-  PieceReader reader{{validity[0].bits(), validity[1].bits()}, chosen, -1, -1, {}};
+  PieceReader reader{{validity[0].bits(), validity[1].bits()}, chosen, -1, -1, false, {}};
   auto fill = [&](size_t row, unsigned char byte) { std::memset(reader.rows[row], byte, PieceReader::kRowWidth); };
   for (int e = 0; e < kDoubleByteReadings; ++e) {
     PairRanges ranges = WidestPairRanges(validity[e]);
@@ -122,6 +147,10 @@ PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings],
       fill(row + 1, piece_pass::LimitFor(ranges.trail_low[i], ranges.trail_high[i]));
     }
   }
+  unsigned char lowest_trail = LowestTrail(validity);
+  reader.lines_read_together = lowest_trail > kCr && lowest_trail > kLf;
+  fill(PieceReader::kTrailingRows, piece_pass::AddFor(lowest_trail));
+  fill(PieceReader::kTrailingRows + 1, piece_pass::LimitFor(lowest_trail, 0xFF));
   if (key != nullptr) {
     reader.key_lead = key[0];
     reader.key_trail = key[1];
@@ -134,12 +163,26 @@ PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings],
 PieceRead ReadPieceWith(PieceIsa isa, const PieceReader& reader, const PieceBytes& piece,
                         size_t* characters) {
 #if defined(VARNO1_KIT_AVX2)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (isa == PieceIsa::kWidest && avx2) return ReadPieceAvx2(reader, piece, characters);
+  if (isa == PieceIsa::kWidest && HasAvx2()) return ReadPieceAvx2(reader, piece, characters);
 #else
   (void)isa;
 #endif
   return piece_pass::PassFor<PortableLanes>(reader, piece, characters);
+}
+
+void ReadLinesWith(PieceIsa isa, const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
+                   size_t count, LineRead* reads, size_t* characters) {
+#if defined(VARNO1_KIT_AVX2)
+  if (isa == PieceIsa::kWidest && HasAvx2()) return ReadLinesAvx2(reader, bytes, lines, count, reads, characters);
+#else
+  (void)isa;
+#endif
+  piece_pass::LinesPassFor<PortableLanes>(reader, bytes, lines, count, reads, characters);
+}
+
+void ReadLines(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
+               LineRead* reads, size_t* characters) {
+  ReadLinesWith(PieceIsa::kWidest, reader, bytes, lines, count, reads, characters);
 }
 
 PieceRead ReadPiece(const PieceReader& reader, const PieceBytes& piece, size_t* characters) {

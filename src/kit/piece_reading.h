@@ -40,13 +40,17 @@ struct PieceReader {
   enum Row : size_t {
     kLeadRows = 0,                                                           // add, limit
     kTrailRows = kLeadRows + 2 * kDoubleByteReadings * PairRanges::kLeadRanges,
-    kKeyRows = kTrailRows + 2 * kDoubleByteReadings * PairRanges::kTrailRanges,  // lead, trail
+    kTrailingRows = kTrailRows + 2 * kDoubleByteReadings * PairRanges::kTrailRanges,  // add, limit
+    kKeyRows = kTrailingRows + 2,                                                     // lead, trail
     kRows = kKeyRows + 2
   };
   const uint64_t* validity[kDoubleByteReadings];  // PairValidity::bits() of each encoding
   int chosen;         // the encoding whose shifted pairs and key characters are noted
   int key_lead = -1;  // a key of two bytes; -1 for none
   int key_trail = -1;
+  // Every trail is above CR, LF and NUL: the line ends and the NULs between lines start a
+  // character in both encodings and continue none, nor does any of them continue UTF-8.
+  bool lines_read_together = false;
   // The comparisons' bytes, each repeated across a row as wide as the widest lanes.
   alignas(kRowWidth) unsigned char rows[kRows][kRowWidth];
 };
@@ -80,10 +84,34 @@ struct PieceBytes {
 // in the piece, increasing), which has room for size / 2 + 1.
 PieceRead ReadPiece(const PieceReader& reader, const PieceBytes& piece, size_t* characters);
 
+// Whole lines of a text that lie one after another in a block.
+struct LineSpan {
+  size_t start;  // from the bytes given to ReadLines
+  size_t size;   // at least 1
+};
+
+struct LineRead {
+  size_t invalid[kDoubleByteReadings] = {};  // a last byte from 0x80 up among them
+  size_t utf8_covered = 0;
+  bool shifted = false;   // the chosen encoding only
+  bool key_seen = false;
+  size_t characters = 0;  // the chosen encoding's pairs equal to the key, after those of the lines before
+};
+
+// Reads `count` lines at once, each as ReadPiece reads it as a whole line. Only where the
+// reader's `lines_read_together`: between two lines and right after the last stand only line
+// ends and NUL bytes, and kPieceSlack bytes after the last line may be read. The offsets of
+// the characters equal to the key, each in its line, go to `characters`, which has room for
+// the lines' bytes / 2 + 1.
+void ReadLines(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
+               LineRead* reads, size_t* characters);
+
 // The pass in the vector width of the processor, or in sixteen-byte lanes as every processor
 // reads it; both give the same.
 enum class PieceIsa { kPortable, kWidest };
 PieceRead ReadPieceWith(PieceIsa isa, const PieceReader& reader, const PieceBytes& piece,
                         size_t* characters);
+void ReadLinesWith(PieceIsa isa, const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
+                   size_t count, LineRead* reads, size_t* characters);
 
 }  // namespace varno1::kit

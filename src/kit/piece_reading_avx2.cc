@@ -1,5 +1,6 @@
 // The pass of piece_reading.h in 32-byte lanes, compiled for AVX2 (and called only where the
-// processor has it). Nothing here is shared with the rest of the program but ReadPieceAvx2.
+// processor has it). Nothing here is shared with the rest of the program but ReadPieceAvx2 and
+// ReadLinesAvx2.
 #if defined(VARNO1_KIT_AVX2)
 #include <immintrin.h>
 
@@ -28,6 +29,11 @@ struct Avx2Lanes {
 
 PieceRead ReadPieceAvx2(const PieceReader& reader, const PieceBytes& piece, size_t* characters) {
   return piece_pass::PassFor<Avx2Lanes>(reader, piece, characters);
+}
+
+void ReadLinesAvx2(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
+                   LineRead* reads, size_t* characters) {
+  piece_pass::LinesPassFor<Avx2Lanes>(reader, bytes, lines, count, reads, characters);
 }
 
 }  // namespace varno1::kit

@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t kShownMarkers = 3;
 constexpr size_t kUtf8Lookahead = 3;
+// The whole lines read at once, at most: their bytes from the first one's start on, and how many.
+constexpr size_t kWaitingBytes = 256 << 10;
+constexpr size_t kWaitingLines = 4096;
 
 int IndexOf(host::DoubleByteEncoding encoding) {
   return encoding == host::DoubleByteEncoding::kGbk ? kGbkIndex : kBig5Index;
@@ -71,9 +74,71 @@ TextSurvey::TextSurvey(host::DoubleByteEncoding encoding, std::string key)
       key_(std::move(key)),
       key_everywhere_(key_.find(' ') != std::string::npos),
       padded_(new char[kMaxScannedLine + 2 * kMargin]),
-      characters_(new size_t[kMaxLineLength / 2 + 2]) {}
+      characters_(new size_t[kMaxLineLength / 2 + 2]),
+      line_characters_(characters_.get()) {
+  if (reader_.lines_read_together) waiting_characters_.reset(new size_t[kWaitingBytes / 2 + 1]);
+}
 
-void TextSurvey::Piece(std::string_view content, bool ends_line) {
+void TextSurvey::Piece(std::string_view content, bool ends_line, bool in_block) {
+  if (in_block && ends_line && offset_ == 0 && !content.empty() && waiting_characters_) {
+    whole_line_ = content;  // EndLine tells whether it can wait
+    return;
+  }
+  ReadWaitingLines();
+  ReadPieceNow(content, ends_line);
+}
+
+void TextSurvey::EndLine(const LineFacts& facts) {
+  if (!whole_line_.empty()) {
+    std::string_view line = whole_line_;
+    whole_line_ = {};
+    // A line without a line end may be followed by anything.
+    if (facts.end != LineEnd::kNone) {
+      if (!waiting_.empty() && static_cast<size_t>(line.data() + line.size() - waiting_from_) > kWaitingBytes) {
+        ReadWaitingLines();
+      }
+      if (waiting_.empty()) waiting_from_ = line.data();
+      waiting_.push_back({{static_cast<size_t>(line.data() - waiting_from_), line.size()}, facts});
+      if (waiting_.size() == kWaitingLines) ReadWaitingLines();
+      return;
+    }
+    ReadWaitingLines();
+    ReadPieceNow(line, true);
+  }
+  FinishLine(facts);
+}
+
+void TextSurvey::EndBlock() { ReadWaitingLines(); }
+
+void TextSurvey::ReadWaitingLines() {
+  if (waiting_.empty()) return;
+  size_t count = waiting_.size();
+  waiting_spans_.resize(count);
+  waiting_reads_.resize(count);
+  for (size_t i = 0; i < count; ++i) waiting_spans_[i] = waiting_[i].span;
+  ReadLines(reader_, reinterpret_cast<const unsigned char*>(waiting_from_), waiting_spans_.data(), count,
+            waiting_reads_.data(), waiting_characters_.get());
+  const size_t* characters = waiting_characters_.get();
+  for (size_t i = 0; i < count; ++i) {
+    const LineRead& read = waiting_reads_[i];
+    std::string_view line(waiting_from_ + waiting_spans_[i].start, waiting_spans_[i].size);
+    first_size_ = std::min(line.size(), sizeof first_bytes_);
+    std::memcpy(first_bytes_, line.data(), first_size_);
+    for (int index : {kGbkIndex, kBig5Index}) double_byte_[index].invalid = read.invalid[index];
+    double_byte_[chosen_].shifted = read.shifted;
+    utf8_covered_ = read.utf8_covered;
+    last_piece_ = line;
+    key_seen_ = read.key_seen;
+    line_characters_ = characters;
+    characters_found_ = read.characters;
+    characters += read.characters;
+    FinishLine(waiting_[i].facts);
+  }
+  line_characters_ = characters_.get();
+  waiting_.clear();
+}
+
+void TextSurvey::ReadPieceNow(std::string_view content, bool ends_line) {
   if (offset_ == 0) {
     first_size_ = std::min(content.size(), sizeof first_bytes_);
     std::memcpy(first_bytes_, content.data(), first_size_);
@@ -103,7 +168,7 @@ void TextSurvey::Piece(std::string_view content, bool ends_line) {
   last_piece_ = content;
 }
 
-void TextSurvey::EndLine(const LineFacts& facts) {
+void TextSurvey::FinishLine(const LineFacts& facts) {
   switch (facts.end) {
     case LineEnd::kCrLf: findings_.cr_lf.Add(line_); break;
     case LineEnd::kCr: findings_.cr_only.Add(line_); break;
@@ -149,6 +214,7 @@ void TextSurvey::EndLine(const LineFacts& facts) {
 }
 
 SurveyFindings TextSurvey::TakeFindings() {
+  ReadWaitingLines();
   if (!findings_.too_long) findings_.key_scanned = findings_.key;
   return std::move(findings_);
 }
@@ -203,9 +269,9 @@ void TextSurvey::SurveyKey(std::string_view line) {
   size_t w = 0, c = 0;
   uint64_t not_character = 0, skipped = 0;
   while (w < written_.size() || c < characters_found_) {
-    if (c == characters_found_ || (w < written_.size() && written_[w] < characters_[c])) {
+    if (c == characters_found_ || (w < written_.size() && written_[w] < line_characters_[c])) {
       ++not_character, ++w;
-    } else if (w == written_.size() || characters_[c] < written_[w]) {
+    } else if (w == written_.size() || line_characters_[c] < written_[w]) {
       ++skipped, ++c;
     } else {
       ++w, ++c;

@@ -80,8 +80,9 @@ struct SurveyFindings {
 class TextSurvey final : public LineSink {
  public:
   TextSurvey(host::DoubleByteEncoding encoding, std::string key);
-  void Piece(std::string_view content, bool ends_line) override;
+  void Piece(std::string_view content, bool ends_line, bool in_block) override;
   void EndLine(const LineFacts& facts) override;
+  void EndBlock() override;
   // The findings, once the last line has ended.
   SurveyFindings TakeFindings();
 
@@ -92,6 +93,16 @@ class TextSurvey final : public LineSink {
     int held = -1;  // a byte from 0x80 up at a piece's end, waiting for the next piece
   };
 
+  // A whole line in its block, waiting to be read with the lines after it.
+  struct WaitingLine {
+    LineSpan span;  // from the first waiting line's first byte
+    LineFacts facts;
+  };
+
+  void ReadPieceNow(std::string_view content, bool ends_line);
+  void FinishLine(const LineFacts& facts);
+  // The waiting lines read at once, and each then ended in turn.
+  void ReadWaitingLines();
   // Where the reading of the piece starts, once a byte held from the last piece is read.
   size_t JoinHeld(int index, std::string_view piece);
   void EndDoubleByte(int index);
@@ -118,7 +129,16 @@ class TextSurvey final : public LineSink {
   std::vector<size_t> written_;
   // Of the piece under way: the characters equal to the key.
   std::unique_ptr<size_t[]> characters_;
+  const size_t* line_characters_;  // those of the line under way: characters_ or of its waiting lines
   size_t characters_found_ = 0;
+  // Whole lines of the block being fed, read together when it ends or when they fill the
+  // room below.
+  std::string_view whole_line_;  // the line just handed over in its block, until it ends
+  const char* waiting_from_ = nullptr;
+  std::vector<WaitingLine> waiting_;
+  std::vector<LineSpan> waiting_spans_;
+  std::vector<LineRead> waiting_reads_;
+  std::unique_ptr<size_t[]> waiting_characters_;
   bool key_seen_ = false;  // in the piece under way, for a key of two bytes
 };
 

@@ -143,10 +143,67 @@ TEST(KitPieces, ReadingAtOnceAgreesWithReadingOneCharacterAfterAnother) {
   }
 }
 
+// Lines read together, with line ends and NULs between them, against each line read alone as
+// one piece: the same counts, shift and characters, a last byte waiting for more counted
+// invalid.
+TEST(KitPieces, LinesReadTogetherAgreeWithEachReadAlone) {
+  const PairValidity validity[] = {PairValidity(host::DoubleByteTable(host::DoubleByteEncoding::kGbk)),
+                                   PairValidity(host::DoubleByteTable(host::DoubleByteEncoding::kBig5))};
+  const std::string key = "\xB0\xA1";
+  const std::string kBetween[] = {"\r", "\r\n", std::string("\r\0\n", 3), std::string("\0\r\n", 3)};
+  std::mt19937 rng(13);
+  for (int round = 0; round < 1500; ++round) {
+    int chosen = static_cast<int>(rng() % 2);
+    PieceReader reader = MakePieceReader(validity, chosen, reinterpret_cast<const unsigned char*>(key.data()));
+    ASSERT_TRUE(reader.lines_read_together);
+    std::string text = std::string(rng() % 3, '\n');
+    std::vector<LineSpan> spans;
+    size_t count = rng() % 12 + 1;
+    for (size_t i = 0; i < count; ++i) {
+      std::string line = RandomText(rng, rng() % (round % 4 == 0 ? 400 : 90) + 1);
+      for (char& c : line) {
+        if (c == '\r' || c == '\0') c = 'x';
+        if (rng() % 3 == 0) c = static_cast<char>(rng() % 4 == 0 ? 0xB0 : 0x81 + rng() % 0x7E);
+      }
+      spans.push_back({text.size(), line.size()});
+      text += line;
+      text += kBetween[rng() % 4];
+    }
+    std::string slack = text + std::string(kPieceSlack, '\xB0');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(slack.data());
+    for (PieceIsa isa : {PieceIsa::kPortable, PieceIsa::kWidest}) {
+      std::vector<LineRead> reads(count);
+      std::vector<size_t> characters(text.size() / 2 + 1);
+      ReadLinesWith(isa, reader, bytes, spans.data(), count, reads.data(), characters.data());
+      size_t next_character = 0;
+      for (size_t i = 0; i < count; ++i) {
+        std::string line = text.substr(spans[i].start, spans[i].size);
+        std::string alone = line + std::string(kPieceSlack, '\xB0');
+        PieceBytes piece{reinterpret_cast<const unsigned char*>(alone.data()), line.size(), {0, 0}, 0, line.size()};
+        std::vector<size_t> expected(line.size() / 2 + 1);
+        PieceRead read = ReadPieceWith(isa, reader, piece, expected.data());
+        expected.resize(read.characters);
+        std::string shown = ::testing::PrintToString(line) + " line " + std::to_string(i);
+        for (int e = 0; e < kDoubleByteReadings; ++e) {
+          ASSERT_EQ(reads[i].invalid[e], read.double_byte[e].invalid + (read.double_byte[e].stop < line.size()))
+              << shown << " " << e;
+        }
+        ASSERT_EQ(reads[i].shifted, read.double_byte[chosen].shifted) << shown;
+        ASSERT_EQ(reads[i].utf8_covered, read.utf8_covered) << shown;
+        ASSERT_EQ(reads[i].key_seen, read.key_seen) << shown;
+        std::vector<size_t> found(characters.begin() + static_cast<ptrdiff_t>(next_character),
+                                  characters.begin() + static_cast<ptrdiff_t>(next_character + reads[i].characters));
+        next_character += reads[i].characters;
+        ASSERT_EQ(found, expected) << shown;
+      }
+    }
+  }
+}
+
 // What a cutter hands over: each line's pieces joined, the pieces' sizes and its facts.
 class RecordedLines final : public LineSink {
  public:
-  void Piece(std::string_view content, bool ends_line) override {
+  void Piece(std::string_view content, bool ends_line, bool) override {
     content_.append(content);
     shape_ += std::to_string(content.size()) + (ends_line ? "." : ",");
   }
@@ -157,6 +214,7 @@ class RecordedLines final : public LineSink {
     content_.clear();
     shape_.clear();
   }
+  void EndBlock() override {}
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
