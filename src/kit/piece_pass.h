@@ -84,9 +84,19 @@ inline ChunkBits Classify(const unsigned char* p, const PieceReader& c, size_t r
 
 // The masks of the last bytes of a piece, at most 64 from p on, cut to the bytes that are
 // there (the pass reads on into the piece's slack).
+// Lanes that compare into masks give their own classification.
+template <class Lanes, bool kKey>
+inline ChunkBits ClassifyWith(const unsigned char* p, const PieceReader& c, size_t reach = kChunk) {
+  if constexpr (requires { Lanes::template Classify<kKey>(p, c, reach); }) {
+    return Lanes::template Classify<kKey>(p, c, reach);
+  } else {
+    return Classify<Lanes, kKey>(p, c, reach);
+  }
+}
+
 template <class Lanes, bool kKey>
 inline ChunkBits ClassifyLast(const unsigned char* p, size_t size, const PieceReader& c) {
-  ChunkBits bits = Classify<Lanes, kKey>(p, c, size);
+  ChunkBits bits = ClassifyWith<Lanes, kKey>(p, c, size);
   uint64_t there = size >= kChunk ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
   uint64_t pair_there = there >> 1;
   bits.high &= there;
@@ -160,7 +170,7 @@ inline PieceRead Pass(const PieceReader& reader, const PieceBytes& piece, size_t
   for (int e = 0; e < kDoubleByteReadings; ++e) trail_first[e] = piece.start[e];
   uint64_t shifting = 0;  // the chosen reading's pairs at odd offsets in the line
   auto classify = [&](size_t c0) {
-    return size - c0 > kChunk ? Classify<Lanes, kKey>(bytes + c0, reader)
+    return size - c0 > kChunk ? ClassifyWith<Lanes, kKey>(bytes + c0, reader)
                               : ClassifyLast<Lanes, kKey>(bytes + c0, size - c0, reader);
   };
   size_t found = 0;
@@ -225,9 +235,12 @@ static inline uint64_t BitsBetween(size_t from, size_t to) {
 // bytes between two lines start characters in every reading and continue none (see
 // ReadLines), so that each reading goes on from one line into the next as if it started
 // there.
-template <class Lanes, bool kKey>
+// `classify(p, n, bits)` puts the masks of the n chunks from p on in bits[0 .. n).
+inline constexpr size_t kChunkGroup = 32;
+
+template <bool kKey, class ClassifyChunks>
 inline void LinesPass(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
-                      size_t count, LineRead* reads, size_t* characters) {
+                      size_t count, LineRead* reads, size_t* characters, ClassifyChunks classify) {
   if (count == 0) return;
   size_t begin = lines[0].start;
   size_t end = lines[count - 1].start + lines[count - 1].size;
@@ -236,18 +249,25 @@ inline void LinesPass(const PieceReader& reader, const unsigned char* bytes, con
   LineRead read;
   size_t found = 0;
   size_t line_found = 0;  // the characters found before the line under way
-  ChunkBits bits = Classify<Lanes, kKey>(bytes + begin, reader);
-  for (size_t c0 = begin; line < count; c0 += kChunk) {
-    ChunkBits next = c0 + kChunk < end ? Classify<Lanes, kKey>(bytes + c0 + kChunk, reader) : ChunkBits{};
+  size_t chunks = (end - begin + kChunk - 1) / kChunk;
+  // The chunks' masks a group at a time, with the chunk after the group for UTF-8's trails.
+  ChunkBits group[kChunkGroup + 1];
+  size_t classified = 0, usable = 0, at = 0;
+  for (size_t k = 0, c0 = begin; line < count; ++k, c0 += kChunk) {
+    if (at == usable) {
+      classified = std::min(kChunkGroup + 1, chunks - k);
+      classify(bytes + c0, classified, group);
+      usable = k + classified == chunks ? classified : classified - 1;
+      at = 0;
+    }
+    const ChunkBits& bits = group[at];
+    const ChunkBits next = at + 1 < classified ? group[at + 1] : ChunkBits{};
+    ++at;
     uint64_t bad[kDoubleByteReadings];
     uint64_t chosen_taken = 0;
     for (int e = 0; e < kDoubleByteReadings; ++e) {
-      uint64_t aligned = kEvenBits << trail_first[e];
-      uint64_t taken = aligned;
-      if ((aligned & ~bits.pairs[e]) != 0) {
-        uint64_t outside = bits.high & bits.trailing & ~bits.pairs[e] & ~trail_first[e];
-        taken = ReadPairs(reader.validity[e], bytes + c0, (bits.pairs[e] & ~trail_first[e]) | outside, outside);
-      }
+      uint64_t outside = bits.high & bits.trailing & ~bits.pairs[e] & ~trail_first[e];
+      uint64_t taken = ReadPairs(reader.validity[e], bytes + c0, (bits.pairs[e] & ~trail_first[e]) | outside, outside);
       bad[e] = ~(taken << 1 | trail_first[e]) & bits.high & ~taken;
       trail_first[e] = taken >> 63;
       if (e == reader.chosen) chosen_taken = taken;
@@ -282,7 +302,6 @@ inline void LinesPass(const PieceReader& reader, const unsigned char* bytes, con
       reads[line++] = read;
       read = LineRead{};
     }
-    bits = next;
   }
 }
 
@@ -295,10 +314,15 @@ inline PieceRead PassFor(const PieceReader& reader, const PieceBytes& piece, siz
 template <class Lanes>
 inline void LinesPassFor(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
                          size_t count, LineRead* reads, size_t* characters) {
+  auto classify = [&reader]<bool kKey>(const unsigned char* p, size_t n, ChunkBits* bits) {
+    for (size_t i = 0; i < n; ++i) bits[i] = ClassifyWith<Lanes, kKey>(p + i * kChunk, reader);
+  };
   if (reader.key_lead >= 0) {
-    LinesPass<Lanes, true>(reader, bytes, lines, count, reads, characters);
+    LinesPass<true>(reader, bytes, lines, count, reads, characters,
+                    [&](const unsigned char* p, size_t n, ChunkBits* bits) { classify.template operator()<true>(p, n, bits); });
   } else {
-    LinesPass<Lanes, false>(reader, bytes, lines, count, reads, characters);
+    LinesPass<false>(reader, bytes, lines, count, reads, characters,
+                     [&](const unsigned char* p, size_t n, ChunkBits* bits) { classify.template operator()<false>(p, n, bits); });
   }
 }
 

@@ -19,6 +19,10 @@ PieceRead ReadPieceAvx2(const PieceReader& reader, const PieceBytes& piece, size
 void ReadLinesAvx2(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
                    LineRead* reads, size_t* characters);
 #endif
+#if defined(VARNO1_KIT_AVX512)
+void ReadLinesAvx512(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
+                     LineRead* reads, size_t* characters);
+#endif
 
 namespace {
 
@@ -108,10 +112,36 @@ unsigned char LowestTrail(const PairValidity (&validity)[kDoubleByteReadings]) {
   return static_cast<unsigned char>(lowest);
 }
 
+// The longest run of trails in [low, high) that make a character with `lead`.
+void PutTrailRun(const PairValidity& validity, unsigned lead, unsigned low, unsigned high,
+                 unsigned char& first, unsigned char& count) {
+  first = 0;
+  count = 0;
+  for (unsigned trail = low; trail < high;) {
+    unsigned end = trail;
+    while (end < high && validity.Valid(lead, end)) ++end;
+    if (end - trail > count) {
+      first = static_cast<unsigned char>(trail);
+      count = static_cast<unsigned char>(end - trail);
+    }
+    trail = end + 1;
+  }
+}
+
 [[maybe_unused]] bool HasAvx2() {
 #if defined(VARNO1_KIT_AVX2)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   return avx2;
+#else
+  return false;
+#endif
+}
+
+[[maybe_unused]] bool HasAvx512() {
+#if defined(VARNO1_KIT_AVX512)
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
+  return avx512;
 #else
   return false;
 #endif
@@ -132,7 +162,7 @@ PairRanges WidestPairRanges(const PairValidity& validity) {
 
 PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings], int chosen,
                             const unsigned char* key) {
-  PieceReader reader{{validity[0].bits(), validity[1].bits()}, chosen, -1, -1, false, {}};
+  PieceReader reader{{validity[0].bits(), validity[1].bits()}, chosen, -1, -1, false, {}, {}};
   auto fill = [&](size_t row, unsigned char byte) { std::memset(reader.rows[row], byte, PieceReader::kRowWidth); };
   for (int e = 0; e < kDoubleByteReadings; ++e) {
     PairRanges ranges = WidestPairRanges(validity[e]);
@@ -145,6 +175,15 @@ PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings],
       size_t row = PieceReader::kTrailRows + 2 * (PairRanges::kTrailRanges * e + i);
       fill(row, piece_pass::AddFor(ranges.trail_low[i]));
       fill(row + 1, piece_pass::LimitFor(ranges.trail_low[i], ranges.trail_high[i]));
+    }
+  }
+  for (int e = 0; e < kDoubleByteReadings; ++e) {
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      auto& runs = reader.trail_runs[e];
+      PutTrailRun(validity[e], lead, 0, 0x80, runs[PieceReader::kLowFirst][lead - 0x80],
+                  runs[PieceReader::kLowCount][lead - 0x80]);
+      PutTrailRun(validity[e], lead, 0x80, 0x100, runs[PieceReader::kHighFirst][lead - 0x80],
+                  runs[PieceReader::kHighCount][lead - 0x80]);
     }
   }
   unsigned char lowest_trail = LowestTrail(validity);
@@ -163,7 +202,7 @@ PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings],
 PieceRead ReadPieceWith(PieceIsa isa, const PieceReader& reader, const PieceBytes& piece,
                         size_t* characters) {
 #if defined(VARNO1_KIT_AVX2)
-  if (isa == PieceIsa::kWidest && HasAvx2()) return ReadPieceAvx2(reader, piece, characters);
+  if (isa != PieceIsa::kPortable && HasAvx2()) return ReadPieceAvx2(reader, piece, characters);
 #else
   (void)isa;
 #endif
@@ -172,8 +211,11 @@ PieceRead ReadPieceWith(PieceIsa isa, const PieceReader& reader, const PieceByte
 
 void ReadLinesWith(PieceIsa isa, const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
                    size_t count, LineRead* reads, size_t* characters) {
+#if defined(VARNO1_KIT_AVX512)
+  if (isa == PieceIsa::kWidest && HasAvx512()) return ReadLinesAvx512(reader, bytes, lines, count, reads, characters);
+#endif
 #if defined(VARNO1_KIT_AVX2)
-  if (isa == PieceIsa::kWidest && HasAvx2()) return ReadLinesAvx2(reader, bytes, lines, count, reads, characters);
+  if (isa != PieceIsa::kPortable && HasAvx2()) return ReadLinesAvx2(reader, bytes, lines, count, reads, characters);
 #else
   (void)isa;
 #endif

@@ -53,6 +53,11 @@ struct PieceReader {
   bool lines_read_together = false;
   // The comparisons' bytes, each repeated across a row as wide as the widest lanes.
   alignas(kRowWidth) unsigned char rows[kRows][kRowWidth];
+  // For the lanes that look bytes up in a table of 128: for each lead from 0x80 on, the
+  // longest run of trails below 0x80 and the longest from 0x80 up that all make a character
+  // with it, as their first trail and how many there are.
+  enum Run : size_t { kLowFirst, kLowCount, kHighFirst, kHighCount, kRuns };
+  alignas(64) unsigned char trail_runs[kDoubleByteReadings][kRuns][128];
 };
 
 // `key`: the two bytes of a key, or empty.
@@ -106,9 +111,9 @@ struct LineRead {
 void ReadLines(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
                LineRead* reads, size_t* characters);
 
-// The pass in the vector width of the processor, or in sixteen-byte lanes as every processor
-// reads it; both give the same.
-enum class PieceIsa { kPortable, kWidest };
+// The pass in the widest vectors of the processor, in AVX2's (where it has them), or in
+// sixteen-byte lanes as every processor reads it; all give the same.
+enum class PieceIsa { kPortable, kAvx2, kWidest };
 PieceRead ReadPieceWith(PieceIsa isa, const PieceReader& reader, const PieceBytes& piece,
                         size_t* characters);
 void ReadLinesWith(PieceIsa isa, const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,

@@ -1,6 +1,6 @@
 // The pass of piece_reading.h in 32-byte lanes, compiled for AVX2 (and called only where the
-// processor has it). Nothing here is shared with the rest of the program but ReadPieceAvx2 and
-// ReadLinesAvx2.
+// processor has it). Nothing here is shared with the rest of the program but ReadPieceAvx2,
+// ReadLinesAvx2 and ReadLinesAvx512.
 #if defined(VARNO1_KIT_AVX2)
 #include <immintrin.h>
 
@@ -26,6 +26,26 @@ struct Avx2Lanes {
 };
 
 }  // namespace
+
+#if defined(VARNO1_KIT_AVX512)
+void ClassifyChunksAvx512(const PieceReader& reader, const unsigned char* p, size_t chunks, bool keyed,
+                          piece_pass::ChunkBits* bits);
+
+// The masks made in AVX-512, read here: the compiler for AVX-512 would keep them in its mask
+// registers, whose logic is slower than the integers'.
+void ReadLinesAvx512(const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines, size_t count,
+                     LineRead* reads, size_t* characters) {
+  bool keyed = reader.key_lead >= 0;
+  auto classify = [&reader, keyed](const unsigned char* p, size_t n, piece_pass::ChunkBits* bits) {
+    ClassifyChunksAvx512(reader, p, n, keyed, bits);
+  };
+  if (keyed) {
+    piece_pass::LinesPass<true>(reader, bytes, lines, count, reads, characters, classify);
+  } else {
+    piece_pass::LinesPass<false>(reader, bytes, lines, count, reads, characters, classify);
+  }
+}
+#endif
 
 PieceRead ReadPieceAvx2(const PieceReader& reader, const PieceBytes& piece, size_t* characters) {
   return piece_pass::PassFor<Avx2Lanes>(reader, piece, characters);

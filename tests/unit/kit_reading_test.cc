@@ -123,11 +123,11 @@ TEST(KitPieces, ReadingAtOnceAgreesWithReadingOneCharacterAfterAnother) {
     size_t utf8_count = text.size() - rng() % (std::min<size_t>(text.size(), 3) + 1);
     PieceBytes piece{reinterpret_cast<const unsigned char*>(slack.data()), text.size(), {start, start},
                      offset, utf8_count};
-    for (PieceIsa isa : {PieceIsa::kPortable, PieceIsa::kWidest}) {
+    for (PieceIsa isa : {PieceIsa::kPortable, PieceIsa::kAvx2, PieceIsa::kWidest}) {
       std::vector<size_t> characters(text.size() / 2 + 1);
       PieceRead read = ReadPieceWith(isa, reader, piece, characters.data());
       characters.resize(read.characters);
-      std::string shown = ::testing::PrintToString(text) + (isa == PieceIsa::kPortable ? " portable" : " widest");
+      std::string shown = ::testing::PrintToString(text) + " isa " + std::to_string(static_cast<int>(isa));
       for (int e = 0; e < kDoubleByteReadings; ++e) {
         PlainReading plain = ReadPlainly(text, start, offset, *tables[e], key);
         ASSERT_EQ(read.double_byte[e].invalid, plain.invalid) << shown << " " << e;
@@ -171,7 +171,7 @@ TEST(KitPieces, LinesReadTogetherAgreeWithEachReadAlone) {
     }
     std::string slack = text + std::string(kPieceSlack, '\xB0');
     const auto* bytes = reinterpret_cast<const unsigned char*>(slack.data());
-    for (PieceIsa isa : {PieceIsa::kPortable, PieceIsa::kWidest}) {
+    for (PieceIsa isa : {PieceIsa::kPortable, PieceIsa::kAvx2, PieceIsa::kWidest}) {
       std::vector<LineRead> reads(count);
       std::vector<size_t> characters(text.size() / 2 + 1);
       ReadLinesWith(isa, reader, bytes, spans.data(), count, reads.data(), characters.data());
