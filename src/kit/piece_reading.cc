@@ -112,15 +112,16 @@ unsigned char LowestTrail(const PairValidity (&validity)[kDoubleByteReadings]) {
   return static_cast<unsigned char>(lowest);
 }
 
-// The longest run of trails in [low, high) that make a character with `lead`.
+// The longest run of trails in [low, high) that make a character with `lead`, leaving out the
+// run from `other` on.
 void PutTrailRun(const PairValidity& validity, unsigned lead, unsigned low, unsigned high,
-                 unsigned char& first, unsigned char& count) {
+                 unsigned char& first, unsigned char& count, int other = -1) {
   first = 0;
   count = 0;
   for (unsigned trail = low; trail < high;) {
     unsigned end = trail;
     while (end < high && validity.Valid(lead, end)) ++end;
-    if (end - trail > count) {
+    if (end - trail > count && static_cast<int>(trail) != other) {
       first = static_cast<unsigned char>(trail);
       count = static_cast<unsigned char>(end - trail);
     }
@@ -184,6 +185,9 @@ PieceReader MakePieceReader(const PairValidity (&validity)[kDoubleByteReadings],
                   runs[PieceReader::kLowCount][lead - 0x80]);
       PutTrailRun(validity[e], lead, 0x80, 0x100, runs[PieceReader::kHighFirst][lead - 0x80],
                   runs[PieceReader::kHighCount][lead - 0x80]);
+      PutTrailRun(validity[e], lead, 0x80, 0x100, runs[PieceReader::kNextFirst][lead - 0x80],
+                  runs[PieceReader::kNextCount][lead - 0x80],
+                  runs[PieceReader::kHighCount][lead - 0x80] != 0 ? runs[PieceReader::kHighFirst][lead - 0x80] : -1);
     }
   }
   unsigned char lowest_trail = LowestTrail(validity);

@@ -54,9 +54,9 @@ struct PieceReader {
   // The comparisons' bytes, each repeated across a row as wide as the widest lanes.
   alignas(kRowWidth) unsigned char rows[kRows][kRowWidth];
   // For the lanes that look bytes up in a table of 128: for each lead from 0x80 on, the
-  // longest run of trails below 0x80 and the longest from 0x80 up that all make a character
-  // with it, as their first trail and how many there are.
-  enum Run : size_t { kLowFirst, kLowCount, kHighFirst, kHighCount, kRuns };
+  // longest run of trails below 0x80 and the two longest from 0x80 up that all make a
+  // character with it, as their first trail and how many there are.
+  enum Run : size_t { kLowFirst, kLowCount, kHighFirst, kHighCount, kNextFirst, kNextCount, kRuns };
   alignas(64) unsigned char trail_runs[kDoubleByteReadings][kRuns][128];
 };
 

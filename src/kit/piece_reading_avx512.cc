@@ -44,7 +44,8 @@ struct Avx512Lanes {
       const auto& runs = c.trail_runs[e];
       uint64_t low_run = InRun(next, LookUp(runs[PieceReader::kLowFirst], v), LookUp(runs[PieceReader::kLowCount], v));
       uint64_t high_run = InRun(next, LookUp(runs[PieceReader::kHighFirst], v), LookUp(runs[PieceReader::kHighCount], v));
-      bits.pairs[e] = (high & (low_run | high_run));
+      uint64_t next_run = InRun(next, LookUp(runs[PieceReader::kNextFirst], v), LookUp(runs[PieceReader::kNextCount], v));
+      bits.pairs[e] = high & (low_run | high_run | next_run);
     }
     bits.trailing = (Below(_mm512_add_epi8(next, Row(c, PieceReader::kTrailingRows)),
                                   Row(c, PieceReader::kTrailingRows + 1)));
