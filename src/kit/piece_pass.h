@@ -1,7 +1,8 @@
 // The pass of piece_reading.h over lanes of any width: `Lanes` gives the vector type and its
-// operations (Load, Splat, And, Or, AndNot, Xor, Add, Equal, LessSigned, Mask), each inlined.
-// Included by the file of each vector width; the widest is compiled for its own instruction
-// set, so this header calls no function that it does not define itself.
+// operations (Load, Splat, And, Or, AndNot, Xor, Add, Equal, LessSigned, Mask), each inlined,
+// or a Classify of its own. Included by the file of each vector width; the widest is compiled
+// for its own instruction set, so this header calls no function that it does not define
+// itself but the classification handed to LinesPass.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +19,7 @@ inline constexpr uint64_t kEvenBits = 0x5555555555555555u;
 // One chunk's bytes as masks, a bit for each byte.
 struct ChunkBits {
   uint64_t high;                          // 0x80 and above
-  uint64_t pairs[kDoubleByteReadings];    // a pair in the encoding's ranges starts here
+  uint64_t pairs[kDoubleByteReadings];    // a pair known valid without the table starts here
   uint64_t keys;                          // the key's two bytes start here
   uint64_t trailing;                      // the byte after this one may be a pair's trail
   uint64_t trail;                         // UTF-8: 80 to BF

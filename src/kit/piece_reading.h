@@ -1,10 +1,10 @@
-// The three readings of a piece of a line in one pass, sixty-four bytes at a time: GBK and
-// Big5 from a character start, as double_byte_reading.h reads them, and UTF-8, as
-// Utf8CoveredBytes counts it. Each 64 bytes are classified at once into bit masks (the pairs
-// the pass can take without the table, the bytes from 0x80 up, the key's pairs, UTF-8's
-// leads and trails); the readings then move through the masks and look at a byte only where
-// a mask leaves the reading in doubt: a byte below 0x80, a pair outside the ranges, an
-// invalid byte.
+// The three readings of a piece of a line, or of whole lines that follow one another, in one
+// pass, sixty-four bytes at a time: GBK and Big5 from a character start, as
+// double_byte_reading.h reads them, and UTF-8, as Utf8CoveredBytes counts it. Each 64 bytes
+// are classified at once into bit masks (the pairs known valid without the table, the bytes
+// from 0x80 up, the key's pairs, UTF-8's leads and trails); the pairs each reading takes then
+// follow from the masks a chunk at a time, and the table is looked up only for a pair that
+// a reading takes and the masks leave in doubt.
 #pragma once
 
 #include <cstddef>
