@@ -2,25 +2,43 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "kit/byte_lanes.h"
 #include "text/line_ends.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varno1::kit {
 namespace {
 
 constexpr size_t kHeld = kMaxLineLength + 1;
 
-// The first CR, NUL or LF in [p, end), or `end`: sixteen bytes at a time, the three looked
-// for in one reading.
-const char* FindSpecial(const char* p, const char* end) {
+// The lanes of the sixteen bytes at p that hold a CR, a LF or a NUL.
+ByteLanes SpecialLanes(const char* p) {
   const ByteLanes zero = {};
+  ByteLanes v = LoadLanes(reinterpret_cast<const unsigned char*>(p));
+  return Lanes(v == zero + kCr) | Lanes(v == zero + kLf) | Lanes(v == zero);
+}
+
+// The first CR, NUL or LF in [p, end), or `end`: the three looked for in one reading, sixty-four
+// bytes at a time where the processor gathers a mask of them at once, then sixteen.
+const char* FindSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+  auto bits = [](const char* at) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(SpecialLanes(at)))));
+  };
+  for (; end - p >= static_cast<ptrdiff_t>(4 * kLanes); p += 4 * kLanes) {
+    uint64_t special = bits(p) | bits(p + kLanes) << 16 | bits(p + 2 * kLanes) << 32 | bits(p + 3 * kLanes) << 48;
+    if (special != 0) return p + __builtin_ctzll(special);
+  }
+#endif
   for (; end - p >= static_cast<ptrdiff_t>(kLanes); p += kLanes) {
-    ByteLanes v = LoadLanes(reinterpret_cast<const unsigned char*>(p));
-    ByteLanes special = Lanes(v == zero + kCr) | Lanes(v == zero + kLf) | Lanes(v == zero);
-    if (std::optional<size_t> first = FirstSetLane(special)) return p + *first;
+    if (std::optional<size_t> first = FirstSetLane(SpecialLanes(p))) return p + *first;
   }
   for (; p != end; ++p) {
     if (*p == kCr || *p == kLf || *p == '\0') return p;
