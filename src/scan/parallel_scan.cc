@@ -51,7 +51,7 @@ class ThreadedScan final : public WorkerStop {
   ThreadedScan(std::string_view key, LineLimits limits, const PositionedSource& input,
                const ParallelPlan& plan, ParallelScanSupport& support);
   ~ThreadedScan() { StopWorkers(); }
-  ScanStatus Run();
+  std::optional<ScanStatus> Run();
   void StopWorkers() override;
 
  private:
@@ -139,9 +139,9 @@ ScanStatus ThreadedScan::StopAt(ScanStatus status) {
   return status;
 }
 
-ScanStatus ThreadedScan::Run() {
+std::optional<ScanStatus> ThreadedScan::Run() {
   support_.WatchWorkers(this);
-  if (!StartWorkers()) return ScanRestInOrder(0, TagState{});
+  if (!StartWorkers()) return std::nullopt;
   const uint64_t lag = plan_.writer_lag * static_cast<uint64_t>(plan_.workers);
   for (uint64_t block = 0;; ++block) {
     support_.ActOnStopRequest();  // lines that workers found further ahead are dropped
@@ -227,15 +227,15 @@ ScanStatus ScanFromInOrder(std::string_view key, LineLimits limits, const Positi
 
 }  // namespace
 
-ScanStatus ScanBlocksInParallel(std::string_view key, LineLimits limits,
-                                const PositionedSource& input, const ParallelPlan& plan,
-                                ParallelScanSupport& support) {
+std::optional<ScanStatus> ScanBlocksInParallel(std::string_view key, LineLimits limits,
+                                               const PositionedSource& input,
+                                               const ParallelPlan& plan,
+                                               ParallelScanSupport& support) {
   std::unique_ptr<ThreadedScan> scan;
   try {
     scan = std::make_unique<ThreadedScan>(key, limits, input, plan, support);
   } catch (const std::bad_alloc&) {
-    // No memory for the threads' shared parts: the scan is this thread's alone.
-    return ScanFromInOrder(key, limits, input, plan.block, support, 0, TagState{});
+    return std::nullopt;  // no memory for the threads' shared parts
   }
   return scan->Run();
 }

@@ -75,8 +75,10 @@ class ParallelScanSupport : public ScanTurns {
 
 // Scans `input` from its start, with the context lines written in order through `support`, up
 // to the first failure in the order of the text, which is returned with the lines before it
-// written.
-ScanStatus ScanBlocksInParallel(std::string_view key, LineLimits limits,
+// written. Nothing when fewer than two workers could start: nothing is read or written then,
+// and the memory taken for them is free again, so that the caller's scan in order on this
+// thread needs no more of it than a run that never tried threads.
+std::optional<ScanStatus> ScanBlocksInParallel(std::string_view key, LineLimits limits,
                                 const PositionedSource& input, const ParallelPlan& plan,
                                 ParallelScanSupport& support);
 

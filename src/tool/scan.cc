@@ -24,13 +24,6 @@ class ChannelBlocks final : public BlockSource {
   ChannelReader input_;
 };
 
-void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
-  ScanEngine engine(key, LineLimitsFor(runtime.storage.budget()), output);
-  RunTurns turns(runtime);
-  ChannelBlocks blocks(runtime.channels.Reader(kInputChannel));
-  ReportScanFailure(runtime, ScanInOrder(engine, output, turns, blocks));
-}
-
 // Where the host lets several threads read at once and the input has two blocks or more.
 bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
   int readers = runtime.host.ConcurrentReaders();
@@ -44,6 +37,13 @@ bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
 }
 
 }  // namespace
+
+void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
+  ScanEngine engine(key, LineLimitsFor(runtime.storage.budget()), output);
+  RunTurns turns(runtime);
+  ChannelBlocks blocks(runtime.channels.Reader(kInputChannel));
+  ReportScanFailure(runtime, ScanInOrder(engine, output, turns, blocks));
+}
 
 void Scan(Runtime& runtime, const ByteString& key) {
   // A device gives a byte at a time, and a device named by its word keeps the LF after a CR

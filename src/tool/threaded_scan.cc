@@ -7,6 +7,7 @@
 #include "tool/context_writer.h"
 #include "tool/line_checks.h"
 #include "tool/run_turns.h"
+#include "tool/scan.h"
 
 namespace varno1 {
 namespace {
@@ -59,15 +60,24 @@ class ThreadedRun final : public ParallelScanSupport {
   std::optional<ContextWriter> in_order_;
 };
 
+// The scan on the workers of `plan`; nothing when they could not start.
+std::optional<ScanStatus> ScanOnWorkers(Runtime& runtime, const ByteString& key,
+                                        const PositionedReader& reader, const ParallelPlan& plan) {
+  PositionedInput input(reader);
+  ThreadedRun run(runtime);
+  return ScanBlocksInParallel(key, LineLimitsFor(runtime.storage.budget()), input, plan, run);
+}
+
 }  // namespace
 
 void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedReader& reader,
                     const ParallelPlan& plan) {
-  PositionedInput input(reader);
-  ThreadedRun run(runtime);
-  ScanStatus status = ScanBlocksInParallel(key, LineLimitsFor(runtime.storage.budget()), input,
-                                           plan, run);
-  ReportScanFailure(runtime, status);
+  if (std::optional<ScanStatus> status = ScanOnWorkers(runtime, key, reader, plan)) {
+    ReportScanFailure(runtime, *status);
+    return;
+  }
+  ContextWriter output(runtime, true);
+  ScanChannel(runtime, key, output);
 }
 
 }  // namespace varno1

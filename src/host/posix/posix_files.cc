@@ -233,10 +233,10 @@ SysResult PosixHost::LockFile(int fd) {
   return SysResult::Value(0);
 }
 
-// At least 384 KiB. The writes end at line ends, and each one that starts or ends inside a page
+// At least 1 MiB. The writes end at line ends, and each one that starts or ends inside a page
 // makes the file system take smaller pieces of memory for the page cache around it: fewer,
 // larger writes leave fewer such edges (bench/README.md has the figures).
-size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 384 * 1024); }
+size_t PosixHost::DiskWriteBlock(size_t block) { return std::max<size_t>(block, 1024 * 1024); }
 
 // As many as the processors the process may run on: pread is safe from any number of threads.
 int PosixHost::ConcurrentReaders() { return UsableProcessors(); }
