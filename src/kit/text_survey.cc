@@ -214,7 +214,6 @@ void TextSurvey::FinishLine(const LineFacts& facts) {
 }
 
 SurveyFindings TextSurvey::TakeFindings() {
-  ReadWaitingLines();
   if (!findings_.too_long) findings_.key_scanned = findings_.key;
   return std::move(findings_);
 }

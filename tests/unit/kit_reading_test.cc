@@ -1,7 +1,8 @@
 // The kit's readings of a text against their plain forms: UTF-8 counted sixteen positions at
 // a time against reading one scalar after another, a piece's three readings in one pass
-// against reading one character after another, the lines of a text cut into blocks anywhere
-// against the lines of the whole, and
+// against reading one character after another, lines read together against each read alone,
+// the lines of a text cut into blocks anywhere against the lines of the whole, a survey of
+// lines read together against one of lines read alone, and
 // the line limits of the kit's count against the tool's text storage.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "kit/double_byte_reading.h"
 #include "kit/line_cutter.h"
 #include "kit/piece_reading.h"
+#include "kit/text_survey.h"
 #include "kit/utf8.h"
 #include "kit/written_count.h"
 #include "runtime/text_storage.h"
@@ -257,6 +259,64 @@ TEST(KitLines, BlocksCutAnywhereGiveTheSameLines) {
       cuts.push_back(cut);
     }
     ASSERT_EQ(CutInBlocks(text, cuts), whole) << ::testing::PrintToString(cuts);
+  }
+}
+
+std::string Shown(const LineList& list) {
+  std::string text = std::to_string(list.count) + " (";
+  for (uint64_t line : list.first) text += std::to_string(line) + " ";
+  return text + ")";
+}
+
+std::string Shown(const KeyFindings& key) {
+  return "written " + Shown(key.written) + " not " + Shown(key.not_character) + " skipped " +
+         Shown(key.skipped) + " of " + std::to_string(key.characters);
+}
+
+// What a survey finds in a text fed in the blocks that `cuts` make, as text.
+std::string SurveyInBlocks(const std::string& text, std::vector<size_t> cuts, const std::string& key) {
+  TextSurvey survey(host::DoubleByteEncoding::kGbk, key);
+  LineCutter cutter(survey);
+  cuts.push_back(text.size());
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    std::string block = text.substr(from, cut - from) + std::string(kPieceSlack, '\xB0');
+    cutter.Feed(std::string_view(block.data(), cut - from));
+    from = cut;
+  }
+  cutter.Finish();
+  SurveyFindings found = survey.TakeFindings();
+  std::string shown = std::to_string(found.lines) + " lines, ends " + Shown(found.cr_lf) + Shown(found.cr_only) +
+                      Shown(found.lf_only) + " lfs " + std::to_string(found.lfs) + " nuls " +
+                      std::to_string(found.nuls) + " longest " + std::to_string(found.longest) +
+                      " markers " + Shown(found.markers);
+  for (const MarkerLine& marker : found.first_markers) shown += " " + std::to_string(marker.line) + marker.tag;
+  for (int i = 0; i < kEncodings; ++i) {
+    shown += " invalid " + std::to_string(found.invalid[i]) + " in " + Shown(found.invalid_lines[i]);
+  }
+  return shown + " shifted " + Shown(found.shifted) + " key " + Shown(found.key);
+}
+
+// The lines that lie whole in one block are read together, the others one at a time: both
+// find the same, whichever lines end where.
+TEST(KitSurvey, LinesReadTogetherFindWhatLinesReadAloneFind) {
+  const std::string key = "\xB0\xA1";
+  std::mt19937 rng(17);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    while (text.size() < 2000) {
+      switch (rng() % 12) {
+        case 0: text += "\r\n"; break;
+        case 1: text += rng() % 2 ? "\r" : "\n"; break;
+        case 2: text += rng() % 4 ? std::string("\r\na") : std::string(1, '\0'); break;
+        case 3: text += key; break;
+        case 4: text += static_cast<char>(0x20 + rng() % 0x60); break;
+        default: text += static_cast<char>(0x81 + rng() % 0x7E); text += static_cast<char>(0x40 + rng() % 0xBF);
+      }
+    }
+    std::vector<size_t> cuts;
+    for (size_t cut = rng() % 40 + 1; cut < text.size(); cut += rng() % 30 + 1) cuts.push_back(cut);
+    ASSERT_EQ(SurveyInBlocks(text, cuts, key), SurveyInBlocks(text, {}, key)) << ::testing::PrintToString(text);
   }
 }
 
