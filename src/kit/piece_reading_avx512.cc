@@ -39,7 +39,7 @@ struct Avx512Lanes {
     V next = _mm512_loadu_si512(p + 1);
     piece_pass::ChunkBits bits{};
     uint64_t high = _mm512_movepi8_mask(v);
-    bits.high = (high);
+    bits.high = high;
     for (int e = 0; e < kDoubleByteReadings; ++e) {
       const auto& runs = c.trail_runs[e];
       uint64_t low_run = InRun(next, LookUp(runs[PieceReader::kLowFirst], v), LookUp(runs[PieceReader::kLowCount], v));
@@ -47,21 +47,21 @@ struct Avx512Lanes {
       uint64_t next_run = InRun(next, LookUp(runs[PieceReader::kNextFirst], v), LookUp(runs[PieceReader::kNextCount], v));
       bits.pairs[e] = high & (low_run | high_run | next_run);
     }
-    bits.trailing = (Below(_mm512_add_epi8(next, Row(c, PieceReader::kTrailingRows)),
-                                  Row(c, PieceReader::kTrailingRows + 1)));
+    bits.trailing = Below(_mm512_add_epi8(next, Row(c, PieceReader::kTrailingRows)),
+                          Row(c, PieceReader::kTrailingRows + 1));
     if constexpr (kKey) {
-      bits.keys = (_mm512_cmpeq_epi8_mask(v, Row(c, PieceReader::kKeyRows)) &
-                          _mm512_cmpeq_epi8_mask(next, Row(c, PieceReader::kKeyRows + 1)));
+      bits.keys = _mm512_cmpeq_epi8_mask(v, Row(c, PieceReader::kKeyRows)) &
+                  _mm512_cmpeq_epi8_mask(next, Row(c, PieceReader::kKeyRows + 1));
     }
     // UTF-8, with the second byte's limits of piece_pass::Classify.
-    bits.trail = (Below(v, Splat(0xC0)));
-    bits.lead2 = (InRange(v, 0xC2, 0xDF));
+    bits.trail = Below(v, Splat(0xC0));
+    bits.lead2 = InRange(v, 0xC2, 0xDF);
     uint64_t below_a0 = Below(next, Splat(0xA0));
     uint64_t below_90 = Below(next, Splat(0x90));
     uint64_t ruled_out3 = (below_a0 & Equal(v, 0xE0)) | (~below_a0 & Equal(v, 0xED));
     uint64_t ruled_out4 = (below_90 & Equal(v, 0xF0)) | (~below_90 & Equal(v, 0xF4));
-    bits.lead3 = (InRange(v, 0xE0, 0xEF) & ~ruled_out3);
-    bits.lead4 = (InRange(v, 0xF0, 0xF4) & ~ruled_out4);
+    bits.lead3 = InRange(v, 0xE0, 0xEF) & ~ruled_out3;
+    bits.lead4 = InRange(v, 0xF0, 0xF4) & ~ruled_out4;
     return bits;
   }
 };
