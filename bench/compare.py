@@ -597,9 +597,21 @@ def widest_set():
     return [cpu_set(name)[0] for name in CPU_SETS if cpu_set(name)[0]][-1]
 
 
-def alternate_times(commands, work, corpora, rounds):
+def ready_memory(work, size):
+    """Writes and removes a file of `size` bytes: the pages that the next run writes into are
+    then this machine's free pages. A virtual machine that gives free memory back to its host
+    (free page reporting) otherwise makes a run that writes much pay for getting it back, by
+    turns one run and not the next: medians of the same command 0.3x to 3x apart."""
+    ready = os.path.join(work, "READY.TXT")
+    subprocess.run(["dd", "if=/dev/zero", f"of={ready}", "bs=1M", f"count={size}",
+                    "iflag=count_bytes", "status=none"], check=True)
+    os.remove(ready)
+
+
+def alternate_times(commands, work, corpora, rounds, ready_bytes=0):
     """As alternate, with every run's seconds kept, and the outputs left in place: returns per
-    name the list of seconds and the peak KiB (one more run of each)."""
+    name the list of seconds and the peak KiB (one more run of each). `ready_bytes`: the most
+    bytes a run writes, made ready before each run."""
     seconds = {name: [] for name in commands}
     def clear():
         for written in ("OUT.TXT", "FLOOR.TXT"):
@@ -609,6 +621,8 @@ def alternate_times(commands, work, corpora, rounds):
         for name, args in commands.items():
             clear()
             os.sync()
+            if ready_bytes:
+                ready_memory(work, ready_bytes)
             subprocess.run(["cat"] + corpora, stdout=subprocess.DEVNULL)
             seconds[name].append(timed(args, work))
     peak = {}
@@ -670,7 +684,7 @@ def scaling_rows(tool, baseline, rev, read_floor, work, corpora, rounds):
             commands[("floor", "write")] = on + ["dd", "if=/dev/zero", "of=FLOOR.TXT", "bs=1M",
                                                  f"count={frequent_out}", "iflag=count_bytes",
                                                  "status=none"]
-            seconds, peak = alternate_times(commands, work, [path], rounds)
+            seconds, peak = alternate_times(commands, work, [path], rounds, frequent_out)
             same = {name: same_output(args, work, refs[name[1]])
                     for name, args in commands.items() if name[0] != "floor"}
             for name in commands:
@@ -734,7 +748,7 @@ def stream_rows(tool, baseline, rev, work, corpus, rounds):
                                              f"PIPE {code} >/dev/null; wait"]
         commands[("cat", "null")] = on + ["cat", "REF.TXT"]
         commands[("cat", "pipe")] = on + ["sh", "-c", "cat REF.TXT | cat >/dev/null"]
-        seconds, peak = alternate_times(commands, work, [path, ref], rounds)
+        seconds, peak = alternate_times(commands, work, [path, ref], rounds, os.path.getsize(ref))
         os.remove(ref)
         for tree, _ in trees:
             med = {kind: statistics.median(seconds[(tree, kind)]) for kind in ("file", "null", "pipe")}
@@ -829,7 +843,9 @@ def scaling_section(tool, baseline, rev, read_floor, work, corpora, rounds):
         f"{rounds}{sets}`: {time.strftime('%Y-%m-%d')}, {os.cpu_count()} processors, a load average of "
         f"{load:.1f} at the start and {os.getloadavg()[0]:.1f} at the end. Medians in ms with the "
         f"spread of the fastest and the slowest of {rounds} alternating rounds (each run after a "
-        f"sync and a `cat` of the corpus), under `taskset -c` of the set, the floors in the same "
+        f"sync, a write and removal of as many bytes as the most frequent key's output, so that "
+        f"the run writes into pages this machine holds, and a `cat` of the corpus), under "
+        f"`taskset -c` of the set, the floors in the same "
         f"alternation{against}; \"same output\" compares each row's output on every set with "
         "the tool's own on one processor; the peak is one more run of each.", ""]
         + lines + ["", f"Stream outputs on processors {widest_set()}, alternating the same way:", ""]
@@ -1108,7 +1124,7 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   that does not yet know counts its lines first and keeps them in a second pass, so a text
   without marker lines costs two passes over blocks with context lines, on the threads.
 - With the frequent key the output is 1.1 to 3.2 times the input, and writing it into the page
-  cache of a new file is one stream of writes of the output's 384 KiB buffer that no thread
+  cache of a new file is one stream of writes of the output's 1 MiB buffer that no thread
   can share (the file system serialises writes to one file); each ends at a line end, and the
   fewer such edges inside a page the cheaper (see the last section). Disk space set
   aside 8 MiB ahead of the writes made them about a fifth faster, but giving back what was not
@@ -1119,8 +1135,8 @@ key, verse lines, and the plain padded-line search) are `build-bench/bench/varno
   4 MiB and 2 MiB per worker. With few context lines the kept buffers are barely touched (about 3 MiB
   on 512 MB); the most frequent key fills them (10 to 15 MiB with 7 to 12 workers), in one thread
   about 2 MiB. A text of nothing but the key in lines of 32,000 bytes (an output 41 times the
-  input, 16 MB): 1.7 MiB in one thread, 3.8 on two processors, 6.2 on four, 9.8 on eight and
-  16.5 on fifteen (12 workers). Each worker scans with one engine, whose line buffers count a
+  input, 16 MB): 2.2 MiB in one thread, 4.4 on two processors, 6.9 on four, 10.3 on eight and
+  16.4 on fifteen (12 workers). Each worker scans with one engine, whose line buffers count a
   region's lines and then keep them.
 - Short lines cost a little per 64-byte chunk, not per line: chunks without a candidate, NUL or
   possible marker line are passed over with their first line end and last line start only.

@@ -30,10 +30,12 @@ ByteLanes SpecialLanes(const char* p) {
 const char* FindSpecial(const char* p, const char* end) {
 #if defined(__SSE2__)
   auto bits = [](const char* at) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(SpecialLanes(at)))));
+    __m128i lanes = reinterpret_cast<__m128i>(SpecialLanes(at));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(lanes)));
   };
   for (; end - p >= static_cast<ptrdiff_t>(4 * kLanes); p += 4 * kLanes) {
-    uint64_t special = bits(p) | bits(p + kLanes) << 16 | bits(p + 2 * kLanes) << 32 | bits(p + 3 * kLanes) << 48;
+    uint64_t special =
+        bits(p) | bits(p + kLanes) << 16 | bits(p + 2 * kLanes) << 32 | bits(p + 3 * kLanes) << 48;
     if (special != 0) return p + __builtin_ctzll(special);
   }
 #endif

@@ -83,8 +83,6 @@ inline ChunkBits Classify(const unsigned char* p, const PieceReader& c, size_t r
   return bits;
 }
 
-// The masks of the last bytes of a piece, at most 64 from p on, cut to the bytes that are
-// there (the pass reads on into the piece's slack).
 // Lanes that compare into masks give their own classification.
 template <class Lanes, bool kKey>
 inline ChunkBits ClassifyWith(const unsigned char* p, const PieceReader& c, size_t reach = kChunk) {
@@ -95,6 +93,8 @@ inline ChunkBits ClassifyWith(const unsigned char* p, const PieceReader& c, size
   }
 }
 
+// The masks of the last bytes of a piece, at most 64 from p on, cut to the bytes that are
+// there (the pass reads on into the piece's slack).
 template <class Lanes, bool kKey>
 inline ChunkBits ClassifyLast(const unsigned char* p, size_t size, const PieceReader& c) {
   ChunkBits bits = ClassifyWith<Lanes, kKey>(p, c, size);

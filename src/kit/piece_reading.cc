@@ -216,7 +216,7 @@ PieceRead ReadPieceWith(PieceIsa isa, const PieceReader& reader, const PieceByte
 void ReadLinesWith(PieceIsa isa, const PieceReader& reader, const unsigned char* bytes, const LineSpan* lines,
                    size_t count, LineRead* reads, size_t* characters) {
 #if defined(VARNO1_KIT_AVX512)
-  if (isa == PieceIsa::kWidest && HasAvx512()) return ReadLinesAvx512(reader, bytes, lines, count, reads, characters);
+  if (isa == PieceIsa::kWidest && HasAvx2() && HasAvx512()) return ReadLinesAvx512(reader, bytes, lines, count, reads, characters);
 #endif
 #if defined(VARNO1_KIT_AVX2)
   if (isa != PieceIsa::kPortable && HasAvx2()) return ReadLinesAvx2(reader, bytes, lines, count, reads, characters);

@@ -40,10 +40,6 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
 
 namespace {
 
-ScanStatus ScanFromInOrder(std::string_view key, LineLimits limits, const PositionedSource& input,
-                           size_t block, ParallelScanSupport& support, uint64_t start,
-                           const TagState& tag);
-
 // The calling thread's side of the scan: it starts the workers, takes what each found in the
 // order of the blocks, writes their kept lines and stops at the first failure in that order.
 class ThreadedScan final : public WorkerStop {
@@ -119,8 +115,14 @@ bool ThreadedScan::StartWorkers() {
   plan_.workers = static_cast<int>(workers_.size());
   if (plan_.workers > 0) tags_.SetWorkers(plan_.workers);
   for (auto& worker : workers_) worker->slots().SetWorkers(plan_.workers);
+  if (workers_.size() >= 2) {
+    start_.MoveOn();
+    return true;
+  }
+  // A lone worker begins stopped, and ends before it reads.
+  for (auto& worker : workers_) worker->slots().Stop();
+  tags_.Stop();
   start_.MoveOn();
-  if (workers_.size() >= 2) return true;
   StopWorkers();
   workers_.clear();
   return false;
@@ -207,22 +209,15 @@ void ThreadedScan::WriteKept(KeptPart lines) {
   if (lines.lines != 0) support_.WriteKeptLines(lines.text(), lines.window_sizes());
 }
 
-// The block scanner in this thread from a line start on, for a region too long to be read
-// apart, with reads at the blocks where reading in order makes them.
+// The block scanner in this thread from a line start on, with the tag that the text before it
+// leaves, for a region too long to be read apart: reads at the blocks where reading in order
+// makes them.
 ScanStatus ThreadedScan::ScanRestInOrder(uint64_t start, const TagState& tag) {
-  return ScanFromInOrder(key_, limits_, input_, plan_.block, support_, start, tag);
-}
-
-// The block scanner in this thread from a line start on, with the tag that the text before
-// it leaves.
-ScanStatus ScanFromInOrder(std::string_view key, LineLimits limits, const PositionedSource& input,
-                           size_t block, ParallelScanSupport& support, uint64_t start,
-                           const TagState& tag) {
-  ScanOutput& output = support.InOrderOutput();
-  ScanEngine engine(key, limits, output);
+  ScanOutput& output = support_.InOrderOutput();
+  ScanEngine engine(key_, limits_, output);
   engine.Restart(tag);
-  PositionedBlocks text(input, block, start);
-  return ScanInOrder(engine, output, support, text);
+  PositionedBlocks text(input_, plan_.block, start);
+  return ScanInOrder(engine, output, support_, text);
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ class ParallelScanSupport : public ScanTurns {
 // and the memory taken for them is free again, so that the caller's scan in order on this
 // thread needs no more of it than a run that never tried threads.
 std::optional<ScanStatus> ScanBlocksInParallel(std::string_view key, LineLimits limits,
-                                const PositionedSource& input, const ParallelPlan& plan,
-                                ParallelScanSupport& support);
+                                               const PositionedSource& input,
+                                               const ParallelPlan& plan,
+                                               ParallelScanSupport& support);
 
 }  // namespace varno1

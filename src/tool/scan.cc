@@ -1,28 +1,15 @@
 #include "tool/scan.h"
 
-#include "scan/block_source.h"
-#include "scan/line_limits.h"
+#include <optional>
+
 #include "scan/parallel_scan.h"
-#include "scan/scan_engine.h"
+#include "tool/channel_scan.h"
 #include "tool/context_output.h"
-#include "tool/context_writer.h"
-#include "tool/line_checks.h"
 #include "tool/line_scan.h"
-#include "tool/run_turns.h"
 #include "tool/threaded_scan.h"
 
 namespace varno1 {
 namespace {
-
-// The input channel's bytes a buffer at a time; a failed read ends the run in the channel.
-class ChannelBlocks final : public BlockSource {
- public:
-  explicit ChannelBlocks(ChannelReader input) : input_(input) {}
-  BlockRead NextBlock() override { return {input_.ReadBlock()}; }
-
- private:
-  ChannelReader input_;
-};
 
 // Where the host lets several threads read at once and the input has two blocks or more.
 bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
@@ -38,13 +25,6 @@ bool ScanOnThreads(Runtime& runtime, const ByteString& key) {
 
 }  // namespace
 
-void ScanChannel(Runtime& runtime, const ByteString& key, ScanOutput& output) {
-  ScanEngine engine(key, LineLimitsFor(runtime.storage.budget()), output);
-  RunTurns turns(runtime);
-  ChannelBlocks blocks(runtime.channels.Reader(kInputChannel));
-  ReportScanFailure(runtime, ScanInOrder(engine, output, turns, blocks));
-}
-
 void Scan(Runtime& runtime, const ByteString& key) {
   // A device gives a byte at a time, and a device named by its word keeps the LF after a CR
   // for the next line: its own line reader is the one to follow. A stream gives blocks.
@@ -59,8 +39,7 @@ void Scan(Runtime& runtime, const ByteString& key) {
   bool in_place = runtime.channels.IdentityOf(kOutputChannel).has_value() ||
                   (disk_input && runtime.channels.IsStream(kOutputChannel));
   if (in_place && ScanOnThreads(runtime, key)) return;
-  ContextWriter output(runtime, in_place);
-  ScanChannel(runtime, key, output);
+  ScanChannel(runtime, key, in_place);
 }
 
 }  // namespace varno1

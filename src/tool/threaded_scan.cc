@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "scan/line_limits.h"
+#include "tool/channel_scan.h"
 #include "tool/context_writer.h"
 #include "tool/line_checks.h"
 #include "tool/run_turns.h"
-#include "tool/scan.h"
 
 namespace varno1 {
 namespace {
@@ -76,8 +76,7 @@ void ScanInParallel(Runtime& runtime, const ByteString& key, const PositionedRea
     ReportScanFailure(runtime, *status);
     return;
   }
-  ContextWriter output(runtime, true);
-  ScanChannel(runtime, key, output);
+  ScanChannel(runtime, key, true);
 }
 
 }  // namespace varno1

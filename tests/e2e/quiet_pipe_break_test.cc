@@ -43,8 +43,8 @@ TEST(QuietPipeBreak, CutsTheWaitingReadShortAndKeepsEveryLineRead) {
   ASSERT_EQ(mkfifo(dir.Path("p").c_str(), 0600), 0);
   int writer = open(dir.Path("p").c_str(), O_RDWR | O_CLOEXEC);  // never waits, never ends the data
   ASSERT_GE(writer, 0);
-  // Room in the pipe for more lines than fill the tool's largest output buffer (1 MiB).
-  ASSERT_GE(fcntl(writer, F_SETPIPE_SZ, 1 << 20), 1 << 20);
+  // Room in the pipe for every line fed: more than fill the tool's largest output buffer.
+  ASSERT_GE(fcntl(writer, F_SETPIPE_SZ, 256 << 10), 256 << 10);
   std::string fed = KeyLines(5000);  // within the pipe's room; more output than one buffer
   WriteAllTo(writer, fed);
   std::string expected = OutputFromFile(fed, "5859");

@@ -320,6 +320,25 @@ TEST(KitSurvey, LinesReadTogetherFindWhatLinesReadAloneFind) {
   }
 }
 
+// A block of more lines, or more bytes, than are read together at once is read in turns:
+// the findings are those of the same text fed in small blocks.
+TEST(KitSurvey, LinesReadTogetherInTurnsFindWhatSmallBlocksFind) {
+  const std::string key = "\xB0\xA1";
+  std::string short_lines;
+  for (int i = 0; i < 9000; ++i) short_lines += i % 7 == 0 ? "ab" + key + "\r\n" : "\xC4\xE3\r\n";
+  std::string long_lines;
+  for (int i = 0; i < 700; ++i) {
+    long_lines += std::string(i % 3 == 0 ? 1 : 0, 'x') + (i % 50 == 0 ? "aT\r\n" : "");
+    for (int j = 0; j < 250; ++j) long_lines += j % 60 == 0 ? key : "\xC4\xE3";
+    long_lines += "\r\n";
+  }
+  for (const std::string& text : {short_lines, long_lines}) {
+    std::vector<size_t> cuts;
+    for (size_t cut = 1000; cut < text.size(); cut += 1000) cuts.push_back(cut);
+    EXPECT_EQ(SurveyInBlocks(text, {}, key), SurveyInBlocks(text, cuts, key)) << text.size() << " bytes";
+  }
+}
+
 TEST(KitCount, TakesTheLineLimitsOfTheToolsTextStorage) {
   LineLimits tool = LineLimitsFor(kDefaultTextStorage);
   EXPECT_EQ(kToolLineLimits.longest_read, tool.longest_read);
