@@ -327,11 +327,14 @@ def kit_rows(tool, kit, generator, work, size_mb, rounds):
                     "kit on 2": ["taskset", "-c", pair, kit, "check", corpus, code],
                     "kit on all": ["taskset", "-c", every, kit, "check", corpus, code]}
         times = {name: [] for name in commands}
+        subprocess.run(commands["tool"], cwd=work, stdout=subprocess.DEVNULL, check=True)
+        written = os.path.getsize(out)
         for _ in range(rounds):
             for name, args in commands.items():
                 if os.path.exists(out):
                     os.remove(out)
                 os.sync()
+                ready_memory(work, written)
                 subprocess.run(["cat", corpus], stdout=subprocess.DEVNULL)
                 times[name].append(timed(args, work))
         peaks = {name: peak_kib(args, work) for name, args in commands.items()}
@@ -368,33 +371,38 @@ The check reads the text in runs of whole lines, one for each processor the proc
 to 8), on threads of their own, each reading the file at its own place in 1 MiB blocks and
 running the tool's scan engine over the same blocks to count the context lines it writes (the
 scan keeps nothing from line to line that changes what it writes; a line too long ends the
-count of the runs after it). A line is handed over in place in its block and read three ways in
-one pass, 64 bytes at a time (in AVX2's 32-byte lanes where the processor has them): the bytes
-are first made into bit masks (the pairs of GBK and of Big5 whose lead lies in one of the three
-widest runs of leads that take every trail of the encoding's two trail ranges, the bytes from
-0x80 up, the key's pairs, UTF-8's leads and trails); each double-byte reading then passes a
-chunk at once where every character start is such a pair, and looks a pair up in the table only
-where the masks leave it in doubt (a lead outside the runs, a byte below 0x80, an invalid
-byte); UTF-8's covered bytes are counted from the masks. A line that holds the key's two bytes
-is padded and searched by the scan's literal rule. Memory is the runs' blocks and line buffers,
-the same on any size of text.
+count of the runs after it). The whole lines of a block are read together, three ways in one
+pass, 64 bytes at a time (the line ends between them start a character in every reading): the
+bytes are first made into bit masks (the pairs of GBK and of Big5 that the masks know valid,
+the bytes from 0x80 up, the key's pairs, UTF-8's leads and trails), in AVX2's 32-byte lanes
+where the processor has them, and with AVX-512's byte permutes where it has those, which look
+up each lead's longest runs of trails for 64 bytes at once; each double-byte reading then takes
+its pairs from the masks a chunk at a time (a carry through each run of pairs) and looks a pair
+up in the table only where the masks leave it in doubt; UTF-8's covered bytes are counted from
+the masks. A line that holds the key's two bytes is padded and searched by the scan's literal
+rule. Memory is the runs' blocks and line buffers, the same on any size of text.
 
 On this corpus the tool's one thread reads the rare key at the speed of its reading of the
 file, and a check must do that reading and the same scan besides its own readings of every
 byte; the frequent key costs the tool its output, which the check does not write. On two
-processors the check of the rare key stays above its bound: of its processor time (`perf`,
-2027-01-03) about three fifths go to the pass over the lines, a tenth each to cutting the
-lines and to the tool's scan, and a twentieth to the system's copy of the file; in the pass,
-Big5's reading of a GBK text costs the most (a GBK trail read as a Big5 lead falls outside the
-runs, and an invalid byte moves the pairs after it), then UTF-8's masks, then GBK's reading.
+processors the check of the rare key stays above its bound: of its 0.35 s of processor time
+(`perf`, 2027-01-03, processors 11-13) the pass takes two fifths, its masks a seventh, the
+line cutter an eighth, the tool's scan a tenth and the system's copy of the file a twentieth.
 The spread of the runs on several processors is the machine's: the tool's one thread hardly
-varies.
+varies. Each run is preceded by a write and removal of as many bytes as the frequent key's
+output, as in the table by processors.
 
 Against the pass that read each line three times over (GBK and Big5 a character at a time where
 a run of sixteen bytes stopped, UTF-8 sixteen positions at a time) and copied every line, on
 2027-01-03, the same corpus, 11 alternating rounds, medians (the tool 77 ms and 359 ms): the rare
 key 432 ms before and 253 ms now on two processors (`taskset -c 11,12`), 213 and 121 ms on four;
-the frequent key 935 and 589 ms on two, 475 and 285 ms on four.
+the frequent key 935 and 589 ms on two, 475 and 285 ms on four. Then against 383a853, where each
+line was read alone and each double-byte reading walked its character starts through the masks
+(lines read together, pairs from the masks, the AVX-512 look-ups; the line cutter looks for line
+ends 64 bytes at a time), 9 alternating rounds on processors 11-13 (the tool 68 ms and 338 ms):
+the rare key 228 ms before and 184 ms after on two processors (3.37 and 2.73 times the tool),
+111 and 97 ms on four; the frequent key 564 and 514 ms on two (1.66 and 1.52); peak memory 7.2
+and 7.8 MiB.
 """
     replace_section(KIT_HEADING, section)
 
