@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/double_byte_reading.h"
@@ -224,9 +225,9 @@ class RecordedLines final : public LineSink {
   std::vector<std::string> lines_;
 };
 
-std::vector<std::string> CutInBlocks(const std::string& text, std::vector<size_t> cuts) {
-  RecordedLines recorded;
-  LineCutter cutter(recorded);
+// Feeds `text` to `sink` through a line cutter, in the blocks that `cuts` make.
+void FeedInBlocks(const std::string& text, std::vector<size_t> cuts, LineSink& sink) {
+  LineCutter cutter(sink);
   cuts.push_back(text.size());
   size_t from = 0;
   for (size_t cut : cuts) {
@@ -235,6 +236,11 @@ std::vector<std::string> CutInBlocks(const std::string& text, std::vector<size_t
     from = cut;
   }
   cutter.Finish();
+}
+
+std::vector<std::string> CutInBlocks(const std::string& text, std::vector<size_t> cuts) {
+  RecordedLines recorded;
+  FeedInBlocks(text, std::move(cuts), recorded);
   return recorded.lines();
 }
 
@@ -276,15 +282,7 @@ std::string Shown(const KeyFindings& key) {
 // What a survey finds in a text fed in the blocks that `cuts` make, as text.
 std::string SurveyInBlocks(const std::string& text, std::vector<size_t> cuts, const std::string& key) {
   TextSurvey survey(host::DoubleByteEncoding::kGbk, key);
-  LineCutter cutter(survey);
-  cuts.push_back(text.size());
-  size_t from = 0;
-  for (size_t cut : cuts) {
-    std::string block = text.substr(from, cut - from) + std::string(kPieceSlack, '\xB0');
-    cutter.Feed(std::string_view(block.data(), cut - from));
-    from = cut;
-  }
-  cutter.Finish();
+  FeedInBlocks(text, std::move(cuts), survey);
   SurveyFindings found = survey.TakeFindings();
   std::string shown = std::to_string(found.lines) + " lines, ends " + Shown(found.cr_lf) + Shown(found.cr_only) +
                       Shown(found.lf_only) + " lfs " + std::to_string(found.lfs) + " nuls " +
