@@ -114,6 +114,7 @@ bool ThreadedScan::StartWorkers() {
   // The workers take their blocks by the count that started, once they begin.
   plan_.workers = static_cast<int>(workers_.size());
   if (plan_.workers > 0) tags_.SetWorkers(plan_.workers);
+  writer_.SetWorkers(plan_.workers);
   for (auto& worker : workers_) worker->slots().SetWorkers(plan_.workers);
   if (workers_.size() >= 2) {
     start_.MoveOn();

@@ -92,6 +92,7 @@ void WorkerSlots::HandOverPart(const HandedPart& part) {
     parts_[parts_handed_++ % parts_.size()] = part;
   }
   writer_.Reached(part.block);
+  if (part.buffer_ends) writer_.Filled(part.block);
 }
 
 void WorkerSlots::Finish(uint64_t block, const BlockOutcome& outcome) {

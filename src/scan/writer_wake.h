@@ -7,7 +7,9 @@
 // a kept buffer, or the scan's end) presses: the writer is woken at once, and sleeps for no
 // block ahead while any worker presses. Once a worker has ended, the writer sleeps for no
 // block ahead either: the workers of the blocks after its last may wait for a tag it never
-// gives, and only the writer, taking that block, stops them.
+// gives, and only the writer, taking that block, stops them. A worker of the block it waits
+// for that fills a kept buffer before it gets so far wakes it too: the lines to write are
+// there, and writing starts sooner for a key that occurs often.
 //
 // The writer reads the event count, sets its target, tests its state under the state's lock
 // and sleeps on the count; a worker changes the state under that lock, then calls Reached or
@@ -15,6 +17,7 @@
 // count on.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -26,12 +29,16 @@ class WriterWake {
  public:
   static constexpr uint64_t kNoTarget = UINT64_MAX;
 
+  // Before the workers begin: the blocks of one worker are every `workers`-th one.
+  void SetWorkers(int workers) { workers_ = static_cast<uint64_t>(std::max(workers, 1)); }
+
   // --- the writer ---
   uint32_t Read() const { return events_.Read(); }
   // To sleep until the block `lag` blocks beyond `block` (a multiple of the workers) is
   // handed over, or `block` itself while a worker presses or once one has ended; Wake ends the
   // sleep in either case.
   void Target(uint64_t block, uint64_t lag) {
+    awaited_.store(block);
     target_.store(block + lag);
     if (lag != 0 && (pressing_.load() > 0 || ended_.load())) target_.store(block);
   }
@@ -45,6 +52,14 @@ class WriterWake {
     if (target_.load() == block && target_.compare_exchange_strong(target, kNoTarget)) {
       events_.MoveOn();
     }
+  }
+  // A kept buffer of the worker of `block` is full.
+  void Filled(uint64_t block) {
+    uint64_t target = target_.load();
+    uint64_t awaited = awaited_.load();
+    if (target == kNoTarget || block < awaited || block >= target) return;
+    if ((block - awaited) % workers_ != 0) return;  // another worker's
+    if (target_.compare_exchange_strong(target, kNoTarget)) events_.MoveOn();
   }
   // Wakes the writer whatever it waits for.
   void Wake() {
@@ -68,7 +83,9 @@ class WriterWake {
   bool WriterAsleep() { return events_.HasSleeper(); }
 
  private:
+  uint64_t workers_ = 1;
   std::atomic<uint64_t> target_ = kNoTarget;
+  std::atomic<uint64_t> awaited_ = 0;  // the block of the target's worker the writer waits for
   std::atomic<int> pressing_ = 0;
   std::atomic<bool> ended_ = false;
   EventCount events_;

@@ -185,6 +185,38 @@ TEST(WorkerSlotsTest, AWorkerThatEndsWakesTheWriter) {
   EXPECT_TRUE(handed->outcome.text_ends);
 }
 
+// The writer asleep for a block far ahead is woken when the worker of the block it waits for
+// fills a kept buffer: it takes that part while the worker is still at the block. Should the
+// wake-up not come, the worker's end wakes the writer, late.
+TEST(WorkerSlotsTest, AFullBufferOfTheAwaitedWorkerWakesTheWriter) {
+  WriterWake writer;
+  writer.SetWorkers(2);
+  WorkerSlots slots(writer, 2, 4096);
+  slots.SetWorkers(2);
+  std::atomic<bool> writer_returned = false;
+  bool woken_by_the_part = false;
+  std::optional<HandOver> handed;
+  RunSides(
+      slots,
+      [&] {
+        if (!slots.ClaimBlock(0) || slots.AwaitBuffer() == nullptr) return;
+        if (!testing::WaitFor([&] { return writer.WriterAsleep(); })) return;
+        slots.HandOverPart(PartOf(0, 5, true));
+        woken_by_the_part = testing::WaitFor([&] { return writer_returned.load(); });
+        BlockOutcome end = LinesOutcome(0);
+        end.text_ends = true;
+        slots.Finish(0, end);
+      },
+      [&] {
+        handed = slots.AwaitHandOver(0, 2 * 64);
+        writer_returned = true;
+      });
+  EXPECT_TRUE(woken_by_the_part) << "the writer slept on past the full buffer";
+  ASSERT_TRUE(handed.has_value());
+  ASSERT_TRUE(handed->part.has_value());
+  EXPECT_EQ(handed->part->lines.lines, 5u);
+}
+
 // The worker is seen asleep in the wait for a slot, or for a buffer, before the stop ends it.
 TEST(WorkerSlotsTest, StopEndsEveryWaitOfTheWorker) {
   enum class Wait { kNextBlock, kBuffer };
