@@ -52,6 +52,10 @@ class ProcessHost {
   // Runs `work` on a thread of its own; nothing when the system has no room for another. A thread
   // dropped unjoined ends the process.
   [[nodiscard]] virtual std::optional<std::thread> StartThread(std::function<void()> work);
+  // Keeps a started thread on the `index`-th of the processors the process may run on, when
+  // it may run on exactly `of` of them; otherwise leaves it where the system puts it, as a host
+  // that does not place threads always does.
+  virtual void KeepThreadOnProcessor(std::thread& /*thread*/, int /*index*/, int /*of*/) {}
 
  protected:
   virtual void ExitProcess(int code) = 0;

@@ -33,9 +33,13 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
   if (processors < 2) processors = 0;
   if (processors > kSharedWriterUpTo) --processors;
   int workers = static_cast<int>(std::min({processors, kMostWorkers, blocks}));
-  // The writer wakes once every few blocks of each worker.
+  // The writer wakes once every few blocks of each worker, and where it has a processor of
+  // its own also at a full kept buffer of the worker it waits for.
   constexpr uint64_t kWriterLag = 32;
-  return {workers, block, kKeptBufferBytes, kKeptBuffers, kWriterLag};
+  bool writer_has_processor = processors > 0 && static_cast<int>(processors) < readers;
+  bool keep_on_processors = workers == 2 && readers == 2;  // see parallel_scan.h
+  return {workers,    block, kKeptBufferBytes, kKeptBuffers,
+          kWriterLag, writer_has_processor, keep_on_processors};
 }
 
 namespace {
@@ -84,7 +88,8 @@ ThreadedScan::ThreadedScan(std::string_view key, LineLimits limits,
       limits_(limits),
       input_(input),
       plan_{std::max(plan.workers, 2), plan.block, plan.kept_buffer_bytes,
-            std::max(plan.kept_buffers, 1), plan.writer_lag},
+            std::max(plan.kept_buffers, 1), plan.writer_lag, plan.wake_at_full_buffer,
+            plan.keep_on_processors},
       tags_(WorkerSlots::kSlots, plan_.workers) {}
 
 // Starts as many of the planned workers as the system has memory and threads for, and the
@@ -105,6 +110,7 @@ bool ThreadedScan::StartWorkers() {
         worker->Run(plan_.workers);
       });
       if (!thread) break;
+      if (plan_.keep_on_processors) support_.KeepThreadOnProcessor(*thread, i, plan_.workers);
       threads_.push_back(std::move(*thread));
     }
   } catch (const std::bad_alloc&) {
@@ -114,7 +120,7 @@ bool ThreadedScan::StartWorkers() {
   // The workers take their blocks by the count that started, once they begin.
   plan_.workers = static_cast<int>(workers_.size());
   if (plan_.workers > 0) tags_.SetWorkers(plan_.workers);
-  writer_.SetWorkers(plan_.workers);
+  if (plan_.wake_at_full_buffer) writer_.WakeAtFullBuffers(plan_.workers);
   for (auto& worker : workers_) worker->slots().SetWorkers(plan_.workers);
   if (workers_.size() >= 2) {
     start_.MoveOn();

@@ -38,13 +38,20 @@ struct ParallelPlan {
   // it waits for is this many of its own blocks further on (or a worker needs it), and takes
   // the blocks before at one go.
   uint64_t writer_lag = 0;
+  // A full kept buffer of the worker the writer waits for wakes it before that lag: for a
+  // writer with a processor of its own.
+  bool wake_at_full_buffer = false;
+  // Each worker stays on a processor of its own, as the system would not keep it otherwise.
+  bool keep_on_processors = false;
 };
 
 // The plan for a host that lets `readers` threads read at once (one per processor the process
 // may run on), a file of `size` bytes when it is known, read in blocks of `block` bytes: a
 // worker per processor up to four processors and one fewer from five on, no more workers than
 // blocks, and none at all on one processor. The calling thread writes; where the context
-// lines are few it mostly sleeps, and shares a processor with a worker.
+// lines are few it mostly sleeps, and shares a processor with a worker. On two processors each
+// worker is kept on one: left to the system, the three threads moved between them at nearly
+// every wake-up, and a key that occurs often took longer than on one thread.
 ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size_t block);
 
 // Stops the workers of a scan, whatever they are doing, and waits for them.
@@ -61,6 +68,8 @@ class ParallelScanSupport : public ScanTurns {
  public:
   // Starts `work` on a thread of its own; nothing when the system gives none.
   virtual std::optional<std::thread> StartThread(std::function<void()> work) = 0;
+  // Keeps a started thread on the `index`-th of the `of` processors the scan was planned for.
+  virtual void KeepThreadOnProcessor(std::thread& thread, int index, int of) = 0;
   // While `workers` is set, whatever ends the run stops them first; nullptr once they stopped.
   virtual void WatchWorkers(WorkerStop* workers) = 0;
   // Appends context lines kept by a worker, as an AssemblyCursor lays them out, to the output.

@@ -7,9 +7,10 @@
 // a kept buffer, or the scan's end) presses: the writer is woken at once, and sleeps for no
 // block ahead while any worker presses. Once a worker has ended, the writer sleeps for no
 // block ahead either: the workers of the blocks after its last may wait for a tag it never
-// gives, and only the writer, taking that block, stops them. A worker of the block it waits
-// for that fills a kept buffer before it gets so far wakes it too: the lines to write are
-// there, and writing starts sooner for a key that occurs often.
+// gives, and only the writer, taking that block, stops them. Where the writer has a processor
+// of its own, a worker of the block it waits for that fills a kept buffer before it gets so
+// far wakes it too: the lines to write are there, and writing starts sooner for a key that
+// occurs often. (Where it shares one with the workers, that wake-up only takes their time.)
 //
 // The writer reads the event count, sets its target, tests its state under the state's lock
 // and sleeps on the count; a worker changes the state under that lock, then calls Reached or
@@ -29,8 +30,9 @@ class WriterWake {
  public:
   static constexpr uint64_t kNoTarget = UINT64_MAX;
 
-  // Before the workers begin: the blocks of one worker are every `workers`-th one.
-  void SetWorkers(int workers) { workers_ = static_cast<uint64_t>(std::max(workers, 1)); }
+  // Before the workers begin: a full kept buffer wakes the writer (see Filled), the blocks of
+  // one worker being every `workers`-th one.
+  void WakeAtFullBuffers(int workers) { workers_ = static_cast<uint64_t>(std::max(workers, 1)); }
 
   // --- the writer ---
   uint32_t Read() const { return events_.Read(); }
@@ -55,6 +57,7 @@ class WriterWake {
   }
   // A kept buffer of the worker of `block` is full.
   void Filled(uint64_t block) {
+    if (workers_ == 0) return;  // not asked for
     uint64_t target = target_.load();
     uint64_t awaited = awaited_.load();
     if (target == kNoTarget || block < awaited || block >= target) return;
@@ -83,7 +86,7 @@ class WriterWake {
   bool WriterAsleep() { return events_.HasSleeper(); }
 
  private:
-  uint64_t workers_ = 1;
+  uint64_t workers_ = 0;
   std::atomic<uint64_t> target_ = kNoTarget;
   std::atomic<uint64_t> awaited_ = 0;  // the block of the target's worker the writer waits for
   std::atomic<int> pressing_ = 0;

@@ -43,6 +43,9 @@ class ThreadedRun final : public ParallelScanSupport {
   std::optional<std::thread> StartThread(std::function<void()> work) override {
     return runtime_.host.StartThread(std::move(work));
   }
+  void KeepThreadOnProcessor(std::thread& thread, int index, int of) override {
+    runtime_.host.KeepThreadOnProcessor(thread, index, of);
+  }
   void WatchWorkers(WorkerStop* workers) override {
     if (workers != nullptr) at_end_.workers = workers;
     runtime_.end.RegisterBackgroundWork(workers != nullptr ? &at_end_ : nullptr);

@@ -25,6 +25,9 @@ class HostWrapper : public host::Host {
   std::optional<std::thread> StartThread(std::function<void()> work) override {
     return target_.StartThread(std::move(work));
   }
+  void KeepThreadOnProcessor(std::thread& thread, int index, int of) override {
+    target_.KeepThreadOnProcessor(thread, index, of);
+  }
 
   // --- terminal
   bool StdinIsTerminal() override { return target_.StdinIsTerminal(); }

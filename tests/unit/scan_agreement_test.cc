@@ -16,6 +16,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tool/context_output.h"
 #include "scan/line_limits.h"
@@ -337,7 +339,7 @@ TEST_F(ScanAgreement, ThreadsThatCannotStartLeaveTheScanToFewer) {
 }
 
 // A host with two processors: the tool's scan starts its workers through the host's thread
-// start and writes what one thread writes.
+// start, keeps each on a processor of its own and writes what one thread writes.
 class TwoProcessorHost : public FakeHost {
  public:
   int ConcurrentReaders() override { return 2; }
@@ -345,7 +347,11 @@ class TwoProcessorHost : public FakeHost {
     ++started;
     return FakeHost::StartThread(std::move(work));
   }
+  void KeepThreadOnProcessor(std::thread&, int index, int of) override {
+    kept.emplace_back(index, of);
+  }
   int started = 0;
+  std::vector<std::pair<int, int>> kept;  // index, of
 };
 
 TEST_F(ScanAgreement, TwoProcessorsStartWorkersAndWriteWhatOneThreadWrites) {
@@ -358,6 +364,7 @@ TEST_F(ScanAgreement, TwoProcessorsStartWorkersAndWriteWhatOneThreadWrites) {
   TwoProcessorHost host;
   Outcome two = Run(host, &Scan, text, "XX", "", kDefaultTextStorage);
   EXPECT_GE(host.started, 1);
+  EXPECT_EQ(host.kept, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
   EXPECT_EQ(two, one_thread);
 }
 

@@ -190,7 +190,7 @@ TEST(WorkerSlotsTest, AWorkerThatEndsWakesTheWriter) {
 // wake-up not come, the worker's end wakes the writer, late.
 TEST(WorkerSlotsTest, AFullBufferOfTheAwaitedWorkerWakesTheWriter) {
   WriterWake writer;
-  writer.SetWorkers(2);
+  writer.WakeAtFullBuffers(2);
   WorkerSlots slots(writer, 2, 4096);
   slots.SetWorkers(2);
   std::atomic<bool> writer_returned = false;

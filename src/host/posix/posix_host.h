@@ -60,6 +60,7 @@ class PosixHost final : public Host {
   size_t DiskWriteBlock(size_t block) override;
   int ConcurrentReaders() override;
   std::optional<std::thread> StartThread(std::function<void()> work) override;
+  void KeepThreadOnProcessor(std::thread& thread, int index, int of) override;
   SysResult SeekFile(int fd, int64_t offset, Whence whence) override;
   SysResult CloseFile(int fd) override;
   SysResult RemoveFile(const std::string& path) override;

@@ -1,8 +1,9 @@
 // The processors a POSIX process may keep busy: its affinity mask, and on Linux its control
-// groups' CPU quotas.
+// groups' CPU quotas; and a thread kept on one of them.
 #include "host/processors.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "host/cpu_quota.h"
+#include "host/posix/posix_host.h"
 
 namespace varno1::host {
 namespace {
@@ -73,6 +75,21 @@ int UsableProcessors() {
                        : static_cast<int>(std::thread::hardware_concurrency());
   if (std::optional<int> quota = QuotaProcessors()) processors = std::min(processors, *quota);
   return std::clamp(processors, 1, 1024);
+}
+
+// A refusal leaves the thread where it was: the placing is for speed alone.
+void PosixHost::KeepThreadOnProcessor(std::thread& thread, int index, int of) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) != of) return;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+    if (!CPU_ISSET(processor, &allowed) || index-- != 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    pthread_setaffinity_np(thread.native_handle(), sizeof one, &one);
+    return;
+  }
 }
 
 }  // namespace varno1::host
