@@ -36,7 +36,7 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
   // The writer wakes once every few blocks of each worker, and where it has a processor of
   // its own also at a full kept buffer of the worker it waits for.
   constexpr uint64_t kWriterLag = 32;
-  bool writer_has_processor = processors > 0 && static_cast<int>(processors) < readers;
+  bool writer_has_processor = readers > static_cast<int>(kSharedWriterUpTo);
   bool keep_on_processors = workers == 2 && readers == 2;  // see parallel_scan.h
   return {workers,    block, kKeptBufferBytes, kKeptBuffers,
           kWriterLag, writer_has_processor, keep_on_processors};

@@ -37,24 +37,33 @@ std::vector<int> ProcessorsOfThread(std::thread& thread) {
   return ProcessorsOf(set);
 }
 
+// The mask is narrowed to two processors that need not be the first ones, as `taskset` would
+// leave it, so that an index taken for a processor's number shows.
 TEST(PosixProcessors, KeepsAThreadOnTheProcessorAskedForOnlyWhenTheCountHolds) {
+  cpu_set_t whole = ProcessMask();
+  std::vector<int> mask = ProcessorsOf(whole);
+  if (mask.size() < 2) GTEST_SKIP() << "one processor: nothing to choose from";
+  std::vector<int> two = {mask[1], mask.back()};
+  if (two[0] == two[1]) two[0] = mask[0];
+  cpu_set_t narrowed;
+  CPU_ZERO(&narrowed);
+  for (int processor : two) CPU_SET(processor, &narrowed);
+  ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+
   PosixHost host{0, nullptr};
-  std::vector<int> mask = ProcessorsOf(ProcessMask());
-  ASSERT_FALSE(mask.empty());
   std::atomic<bool> done = false;
   std::optional<std::thread> thread = host.StartThread([&] { done.wait(false); });
   ASSERT_TRUE(thread.has_value());
-
-  host.KeepThreadOnProcessor(*thread, 0, static_cast<int>(mask.size()) + 1);
-  EXPECT_EQ(ProcessorsOfThread(*thread), mask) << "placed though the count was wrong";
-
-  int last = static_cast<int>(mask.size()) - 1;
-  host.KeepThreadOnProcessor(*thread, last, static_cast<int>(mask.size()));
-  EXPECT_EQ(ProcessorsOfThread(*thread), std::vector<int>{mask.back()});
-
+  host.KeepThreadOnProcessor(*thread, 0, 3);
+  EXPECT_EQ(ProcessorsOfThread(*thread), two) << "placed though the count was wrong";
+  host.KeepThreadOnProcessor(*thread, 1, 2);
+  EXPECT_EQ(ProcessorsOfThread(*thread), std::vector<int>{two[1]});
+  host.KeepThreadOnProcessor(*thread, 0, 2);
+  EXPECT_EQ(ProcessorsOfThread(*thread), std::vector<int>{two[0]});
   done = true;
   done.notify_all();
   thread->join();
+  EXPECT_EQ(sched_setaffinity(0, sizeof whole, &whole), 0);
 }
 
 }  // namespace

@@ -291,7 +291,8 @@ TEST_F(ScanAgreement, BreakDuringTheScanStopsTheWorkers) {
   for (int at : {1, 2, 5, 17, 60}) {
     BreakAtLookHost in_order_host(at);
     Outcome in_order = Run(in_order_host, &ScanLineByLine, text, "XX", "", kDefaultTextStorage);
-    for (ParallelPlan plan : {ParallelPlan{2, 509, 256, 1}, ParallelPlan{6, 1024, 4096, 2}}) {
+    for (ParallelPlan plan : {ParallelPlan{2, 509, 256, 1}, ParallelPlan{6, 1024, 4096, 2},
+                              ParallelPlan{6, 1024, 4096, 2, 4, true}}) {
       BreakAtLookHost host(at);
       Outcome parallel = Run(host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
       EXPECT_EQ(parallel.exit_code, in_order.exit_code) << "break at look " << at;
@@ -329,11 +330,14 @@ TEST_F(ScanAgreement, ThreadsThatCannotStartLeaveTheScanToFewer) {
   Outcome plain = Run(&ScanLineByLine, text, "XX", "", kDefaultTextStorage);
   for (bool refuse_memory : {false, true}) {
     for (int started : {0, 1, 2, 3}) {
-      ThreadLimitHost host(started, refuse_memory);
-      Outcome parallel = Run(host, InParallel(ParallelPlan{5, 4096, 8192, 2}), text, "XX", "",
-                             kDefaultTextStorage);
-      EXPECT_EQ(parallel, plain) << started << " threads started, "
-                                 << (refuse_memory ? "memory" : "a thread") << " refused";
+      // The writer woken by full buffers counts the workers that started.
+      for (ParallelPlan plan :
+           {ParallelPlan{5, 4096, 8192, 2}, ParallelPlan{5, 4096, 8192, 2, 4, true}}) {
+        ThreadLimitHost host(started, refuse_memory);
+        Outcome parallel = Run(host, InParallel(plan), text, "XX", "", kDefaultTextStorage);
+        EXPECT_EQ(parallel, plain) << started << " threads started, "
+                                   << (refuse_memory ? "memory" : "a thread") << " refused";
+      }
     }
   }
 }
@@ -353,6 +357,26 @@ class TwoProcessorHost : public FakeHost {
   int started = 0;
   std::vector<std::pair<int, int>> kept;  // index, of
 };
+
+// Workers by processors: one fewer from five on, when the writer has a processor of its own and
+// is woken by full buffers; each of two kept on a processor of its own, on two only.
+TEST(DefaultParallelPlan, WorkersWakeUpsAndPlacingByProcessors) {
+  struct Case {
+    int readers;
+    int workers;
+    bool wake_at_full_buffer;
+    bool keep_on_processors;
+  };
+  for (const Case& c : {Case{2, 2, false, true}, Case{3, 3, false, false}, Case{4, 4, false, false},
+                        Case{5, 4, true, false}, Case{15, 12, true, false}}) {
+    ParallelPlan plan = DefaultParallelPlan(c.readers, std::nullopt, 128 * 1024);
+    EXPECT_EQ(plan.workers, c.workers) << c.readers << " processors";
+    EXPECT_EQ(plan.wake_at_full_buffer, c.wake_at_full_buffer) << c.readers << " processors";
+    EXPECT_EQ(plan.keep_on_processors, c.keep_on_processors) << c.readers << " processors";
+  }
+  // A text of two blocks on two processors: two workers, each on its processor.
+  EXPECT_TRUE(DefaultParallelPlan(2, 2 * 128 * 1024, 128 * 1024).keep_on_processors);
+}
 
 TEST_F(ScanAgreement, TwoProcessorsStartWorkersAndWriteWhatOneThreadWrites) {
   std::string text;
