@@ -44,6 +44,14 @@ ParallelPlan DefaultParallelPlan(int readers, std::optional<uint64_t> size, size
 
 namespace {
 
+// A region waits for the read of the block after it, so there are two workers at least, and
+// each keeps its lines in one buffer at least.
+ParallelPlan WithTheLeastItTakes(ParallelPlan plan) {
+  plan.workers = std::max(plan.workers, 2);
+  plan.kept_buffers = std::max(plan.kept_buffers, 1);
+  return plan;
+}
+
 // The calling thread's side of the scan: it starts the workers, takes what each found in the
 // order of the blocks, writes their kept lines and stops at the first failure in that order.
 class ThreadedScan final : public WorkerStop {
@@ -87,9 +95,7 @@ ThreadedScan::ThreadedScan(std::string_view key, LineLimits limits,
       key_(key),
       limits_(limits),
       input_(input),
-      plan_{std::max(plan.workers, 2), plan.block, plan.kept_buffer_bytes,
-            std::max(plan.kept_buffers, 1), plan.writer_lag, plan.wake_at_full_buffer,
-            plan.keep_on_processors},
+      plan_(WithTheLeastItTakes(plan)),
       tags_(WorkerSlots::kSlots, plan_.workers) {}
 
 // Starts as many of the planned workers as the system has memory and threads for, and the
